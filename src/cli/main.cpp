@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::fprintf(stderr, "usage: vexilo-cli COMMAND ...\n");
+    return 2;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The program's standard number form for G-code and protocol lines: at most
+// six significant digits, trailing zeros and point dropped (1500, 0.4,
+// 12.3457); below 0.0001 and from 1000000 up the exponent form with a sign
+// and three exponent digits (1e-005, 1e+006).
+std::string FormatNumber(float value);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/Triangle.h"
+#include "geometry/Vector3f.h"
+
+class Alerts;
+
+// A triangle mesh read from an STL file (text or binary form).  On load it is
+// turned onto its largest box-touching flat side and moved to the origin.
+class STLModel {
+public:
+    std::vector<Triangle> triangles;
+    Vector3f Min{0, 0, 0};
+    Vector3f Max{200, 200, 200};
+    Vector3f Center{100, 100, 100};
+
+    // Replaces the content with the file's.  True when a model was produced
+    // (possibly empty or partial); false when the file cannot be opened or
+    // read in either form.  The alert "Error reading file: NAME" goes to
+    // alerts when given.
+    bool Read(const std::string& fileName, Alerts* alerts = nullptr, bool forceBinary = false);
+
+    // Turns about the axis (any length, radians, right-hand rule) keeping Min.
+    void Rotate(const Vector3f& axis, float angle);
+    void OptimizeRotation();
+    void MoveToOrigin();
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gcode/GCode.h"
+#include "geometry/RFO.h"
+#include "geometry/Vector3f.h"
+
+// The settings record: every process, printer and display setting, plus the
+// project, the G-code buffer and the values the conversion and view compute.
+// Field names are the keys of the settings file.
+class ProcessController {
+public:
+    ProcessController();
+
+    // Settings file "./vexilo" + ".xml" in the working directory.
+    void LoadSettings();
+    void SaveSettings();
+
+    // Bounds of all transformed models; when zoom is given it receives the
+    // view's zoom (the window controller's), otherwise it is left alone.
+    void UpdateProjectBounds(float* zoom);
+
+    std::string settingsName = "./vexilo";
+    std::string GCodeStartText;
+    std::string GCodeLayerText;
+    std::string GCodeEndText;
+    std::string m_sPortName = "COM5";
+    int m_iSerialSpeed = 19200;
+    int LogLinesKept = 1000;
+
+    RFO rfo;
+    GCode gcode;
+
+    float RaftSize = 1.33f;
+    int RaftBaseLayerCount = 1;
+    float RaftMaterialPrDistanceRatio = 1.7f;
+    float RaftRotation = 90;
+    float RaftBaseDistance = 2.5f;
+    float RaftBaseThickness = 1;
+    float RaftBaseTemperature = 190;
+    int RaftInterfaceLayerCount = 2;
+    float RaftInterfaceMaterialPrDistanceRatio = 1;
+    float RaftRotationPrLayer = 90;
+    float RaftInterfaceDistance = 2;
+    float RaftInterfaceThickness = 1;
+    float RaftInterfaceTemperature = 190;
+
+    float GCodeDrawStart = 0;
+    float GCodeDrawEnd = 1;
+    float MinPrintSpeedXY = 2300;
+    float MaxPrintSpeedXY = 2300;
+    float MinPrintSpeedZ = 70;
+    float MaxPrintSpeedZ = 70;
+    float DistanceToReachFullSpeed = 3;
+    float extrusionFactor = 1;
+    Vector3f m_fVolume{200, 200, 140};
+    Vector3f PrintMargin{10, 10, 0};
+    Vector3f printOffset{10, 10, 0};
+    float ExtrudedMaterialWidth = 0.7f;
+    bool UseIncrementalEcode = true;
+    bool Use3DGcode = false;
+    float LayerThickness = 0.4f;
+    float CuttingPlaneValue = 0.5f;
+    float PolygonOpasity = 0.5f;
+    float InfillDistance = 2;
+    float InfillRotation = 45;
+    float InfillRotationPrLayer = 90;
+    float Examine = 0.5f;
+    bool ShellOnly = false;
+    int ShellCount = 1;
+    bool EnableAcceleration = false;
+    bool FileLogginEnabled = true;
+    bool TempReadingEnabled = true;
+    bool ClearLogfilesWhenPrintStarts = true;
+    bool DisplayEndpoints = false;
+    bool DisplayNormals = false;
+    bool DisplayBBox = false;
+    bool DisplayWireframe = false;
+    bool DisplayWireframeShaded = true;
+    bool DisplayPolygons = true;
+    bool DisplayAllLayers = false;
+    bool DisplayinFill = true;
+    bool DisplayDebuginFill = false;
+    bool DisplayDebug = false;
+    bool DisplayCuttingPlane = false;
+    bool DrawVertexNumbers = false;
+    bool DrawLineNumbers = false;
+    std::string Notes;
+
+    float PolygonVal = 0.5f, PolygonSat = 1, PolygonHue = 0.54f;
+    float WireframeVal = 1, WireframeSat = 1, WireframeHue = 0.08f;
+    float NormalsSat = 1, NormalsVal = 1, NormalsHue = 0.23f;
+    float EndpointsSat = 1, EndpointsVal = 1, EndpointsHue = 0.45f;
+    float GCodeExtrudeHue = 0.18f, GCodeExtrudeSat = 1, GCodeExtrudeVal = 1;
+    float GCodeMoveHue = 1, GCodeMoveSat = 0.95f, GCodeMoveVal = 1;
+    float Highlight = 0.7f;
+    float NormalsLength = 10;
+    float EndPointSize = 8;
+    float TempUpdateSpeed = 3;
+    bool LuminanceShowsSpeed = false;
+    bool DisplayGCode = true;
+
+    bool ApronEnable = false;
+    bool ApronPreview = true;
+    bool RaftEnable = false;
+    float ApronSize = 1.33f;
+    float ApronHeight = 7;
+    float ApronCoverageX = 60;
+    float ApronCoverageY = 60;
+    float ApronDistanceToObject = 0.5f;
+    float ApronInfillDistance = 2;
+
+    // 0: fast shrinking, any other value: nice shrinking.
+    int ShrinkQuality = 0;
+
+    Vector3f viewCentre{100, 100, 0};
+    Vector3f projectMin{0, 0, 0};
+    Vector3f projectMax{200, 200, 200};
+
+    std::vector<std::string> CustomButtonTexts;   // 20 entries, entry n-1 is button n
+    std::vector<std::string> CustomButtonLabels;  // 20 entries
+};
+
+// The default start and end G-code texts, byte for byte.
+extern const char* const DefaultGCodeStartText;
+extern const char* const DefaultGCodeEndText;
