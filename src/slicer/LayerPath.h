@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "gcode/GCodeCommand.h"
+#include "geometry/Vector2f.h"
+#include "geometry/Vector3f.h"
+#include "slicer/CuttingPlane.h"
+
+// Where the emitter left off.  The owner of a conversion keeps one of these
+// for the whole program run (it is not reset between layers or between
+// conversions) and hands it to every call, so that two converters in one
+// process do not share it.
+struct LayerPathState {
+    Vector3f LastPosition{0, 0, 0};
+    // Height of the last layer that had lines; 0 means none yet.
+    float LastLayerZ = 0;
+    // The command most recently appended by EmitMove.
+    GCodeCommand LastCommand;
+};
+
+// Appends one layer of one model file: the layer change, then every shell
+// edge of plane.offsetPolygons and every infill line (consecutive point pairs)
+// as an extruding move, ordered greedily by nearest end, with travel moves
+// between them.  An unpaired last infill point is ignored.
+void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
+                    const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
+                    float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
+                    float extrusionFactor, bool incrementalE, bool use3D, bool acceleration);
+
+// Appends the commands of one move from -> to (extrusionFactor 0 for a
+// travel move): a single move at full speed, an accelerate-cruise-decelerate
+// group, or the extruder-off/move/on/move/off group of use3D.  Moves shorter
+// than 0.05 append nothing.
+void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
+              float extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
+              float maxSpeedXY, bool use3D, float& E, bool acceleration, bool incrementalE);
+
+// Index of the unused point nearest to p (the lower index on ties), or -1
+// when every point is used or lies 1000000 or more away.
+int FindNearestUnused(const std::vector<Vector3f>& points, const std::vector<bool>& used, const Vector3f& p);
