@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gcode/AtomicFile.h"
 #include "gcode/GCodeCommand.h"
 #include "geometry/Vector3f.h"
 
@@ -27,6 +28,10 @@ public:
                     const std::string& endText, bool incrementalE);
 };
 
-// Writes the G-code text to a file; failures go to the alerts.  Returns
-// whether the file was written.
-bool SaveResultText(const std::string& fileName, const GCodeText& text, Alerts* alerts);
+// Writes the G-code text to a file; failures go to the alerts ("error
+// creating file" when no file can be made in its folder, "while writing
+// file" for every later failure, the old file then kept).  Returns whether
+// the file was written; the caller then asks the view to redraw, in every
+// case.  write is how the bytes reach the file (tests put failures there).
+bool SaveResultText(const std::string& fileName, const GCodeText& text, Alerts* alerts,
+                    const WriteToDescriptor& write = WriteAllBytes);

@@ -1,0 +1,99 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gcode/GCode.h"
+#include "gcode/ParseFloat.h"
+#include "ports/GCodeText.h"
+
+namespace {
+
+std::vector<std::string> SplitTokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) tokens.push_back(line.substr(start, i - start));
+    }
+    return tokens;
+}
+
+bool Contains(const std::string& token, const char* part) { return token.find(part) != std::string::npos; }
+
+// Reads the X, Y, Z, E and F words of a move; each test is independent, so a
+// token holding several letters sets several fields.
+void ReadWords(const std::vector<std::string>& tokens, GCodeCommand& command) {
+    for (std::size_t t = 1; t < tokens.size(); ++t) {
+        const std::string& token = tokens[t];
+        std::string number = token.substr(1);
+        if (Contains(token, "X")) command.Position.x = ParseFloat(number);
+        if (Contains(token, "Y")) command.Position.y = ParseFloat(number);
+        if (Contains(token, "Z")) command.Position.z = ParseFloat(number);
+        if (Contains(token, "E")) command.Extrusion = ParseFloat(number);
+        if (Contains(token, "F")) command.FeedRate = ParseFloat(number);
+    }
+}
+
+void Widen(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& p) {
+    for (int axis = 0; axis < 3; ++axis) {
+        boundsMin[axis] = std::min(boundsMin[axis], p[axis]);
+        boundsMax[axis] = std::max(boundsMax[axis], p[axis]);
+    }
+}
+
+}  // namespace
+
+void GCode::Read(const std::string& fileName, GCodeText* text) {
+    Commands.clear();
+    if (text) text->Clear();
+
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fileName, ignored)) return;
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return;
+
+    Vector3f position(0, 0, 0);
+    BoundsMin = Vector3f(1e8f, 1e8f, 1e8f);
+    BoundsMax = Vector3f(-1e8f, -1e8f, -1e8f);
+
+    // The text port gets the whole file in one piece; a window's editor
+    // buffer would otherwise redraw once per line.
+    std::string shownText;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (text) {
+            shownText += line;
+            shownText += '\n';
+        }
+        std::vector<std::string> tokens = SplitTokens(line);
+        if (tokens.empty() || Contains(tokens[0], ";")) continue;
+
+        GCodeCommand command;
+        command.Position = position;
+        if (Contains(tokens[0], "G21")) {
+            command.Kind = Millimetres;
+            Commands.push_back(command);
+            continue;
+        }
+        if (Contains(tokens[0], "G1"))
+            command.Kind = LinearMove;
+        else if (Contains(tokens[0], "G0"))
+            command.Kind = RapidMove;
+        else
+            continue;
+
+        ReadWords(tokens, command);
+        if (command.Position.x < -100 || command.Position.y < -100) continue;
+        position = command.Position;
+        Widen(BoundsMin, BoundsMax, position);
+        Commands.push_back(command);
+    }
+    if (text) text->Append(shownText);
+    BoundsCenter = (BoundsMin + BoundsMax) / 2;
+}

@@ -1,0 +1,160 @@
+#include "slicer/LayerPath.h"
+
+namespace {
+
+// The settings every move of one call shares.
+struct MoveContext {
+    LayerPathState& state;
+    std::vector<GCodeCommand>& commands;
+    float& E;
+    float extrusionFactor;
+    bool incrementalE;
+};
+
+GCodeCommand MakeCommand(GCodeKind kind, const Vector3f& position, float feedRate, float extrusion) {
+    GCodeCommand command;
+    command.Kind = kind;
+    command.Position = position;
+    command.FeedRate = feedRate;
+    command.Extrusion = extrusion;
+    return command;
+}
+
+void Append(MoveContext& move, const GCodeCommand& command) {
+    move.commands.push_back(command);
+    move.state.LastCommand = command;
+}
+
+// Advances E for a move of the given length and returns the new value.
+float Extrude(MoveContext& move, float distance) {
+    float segment = distance * move.extrusionFactor;
+    move.E = move.incrementalE ? move.E + segment : segment;
+    return move.E;
+}
+
+void AppendLinearMove(MoveContext& move, const Vector3f& to, float feedRate, float distance) {
+    float extrusion = Extrude(move, distance);
+    Append(move, MakeCommand(LinearMove, to, feedRate, extrusion));
+}
+
+void EmitAcceleratedMove(MoveContext& move, const Vector3f& from, const Vector3f& to, float length,
+                         float accelerationDistance, float minSpeedXY, float maxSpeedXY) {
+    Vector3f direction = (to - from).normalized();
+    Append(move, MakeCommand(SetSpeed, from, minSpeedXY, move.incrementalE ? move.E : 0.0f));
+    if (2 * accelerationDistance > length) {
+        // Too short to reach full speed: speed up to the middle, slow down after it.
+        Vector3f middle = (from + to) / 2;
+        float half = (middle - move.state.LastCommand.Position).length();
+        float peak = minSpeedXY + (maxSpeedXY - minSpeedXY) * (length * 0.5f / accelerationDistance);
+        AppendLinearMove(move, middle, peak, half);
+        AppendLinearMove(move, to, minSpeedXY, half);
+        return;
+    }
+    Vector3f cruiseStart = from + direction * accelerationDistance;
+    Vector3f cruiseEnd = to - direction * accelerationDistance;
+    AppendLinearMove(move, cruiseStart, maxSpeedXY, (cruiseStart - move.state.LastCommand.Position).length());
+    AppendLinearMove(move, cruiseEnd, maxSpeedXY, (cruiseEnd - cruiseStart).length());
+    AppendLinearMove(move, to, minSpeedXY, (to - cruiseEnd).length());
+}
+
+// Firmware that switches the extruder itself: the extrusion is not counted.
+void EmitSwitchedMove(MoveContext& move, const Vector3f& from, const Vector3f& to, float minSpeedXY) {
+    Append(move, MakeCommand(ExtruderOff, from, 0, move.E));
+    Append(move, MakeCommand(LinearMove3D, from, minSpeedXY, move.E));
+    Append(move, MakeCommand(ExtruderOn, from, 0, move.E));
+    Append(move, MakeCommand(LinearMove3D, to, minSpeedXY, move.E));
+    Append(move, MakeCommand(ExtruderOff, to, 0, move.E));
+}
+
+void EmitPlainMove(MoveContext& move, const Vector3f& from, const Vector3f& to, float z, float maxSpeedXY) {
+    if (move.state.LastCommand.FeedRate != maxSpeedXY)
+        Append(move, MakeCommand(SetSpeed, Vector3f(from.x, from.y, z), maxSpeedXY, move.E));
+    AppendLinearMove(move, to, maxSpeedXY, (to - move.state.LastCommand.Position).length());
+}
+
+// The path points of a layer: infill lines first, then every shell edge as a
+// line of its own; entries 2i and 2i + 1 are the ends of line i.
+std::vector<Vector3f> CollectPathPoints(const CuttingPlane& plane, const std::vector<Vector2f>& infill, float z) {
+    std::vector<Vector3f> points;
+    std::size_t pairedInfill = infill.size() - infill.size() % 2;
+    for (std::size_t i = 0; i < pairedInfill; ++i) points.emplace_back(infill[i].x, infill[i].y, z);
+    for (const Polygon& polygon : plane.offsetPolygons) {
+        std::size_t n = polygon.points.size();
+        for (std::size_t j = 0; j < n; ++j) {
+            const Vector2f& a = polygon.points[j];
+            const Vector2f& b = polygon.points[(j + 1) % n];
+            points.emplace_back(a.x, a.y, z);
+            points.emplace_back(b.x, b.y, z);
+        }
+    }
+    return points;
+}
+
+int OtherEnd(int index) { return index % 2 == 0 ? index + 1 : index - 1; }
+
+}  // namespace
+
+int FindNearestUnused(const std::vector<Vector3f>& points, const std::vector<bool>& used, const Vector3f& p) {
+    float best = 1000000;
+    int result = -1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i < used.size() && used[i]) continue;
+        float distance = (points[i] - p).length();
+        if (distance < best) {
+            best = distance;
+            result = static_cast<int>(i);
+        }
+    }
+    return result;
+}
+
+void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
+              float extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
+              float maxSpeedXY, bool use3D, float& E, bool acceleration, bool incrementalE) {
+    float length = (to - from).length();
+    if (length < 0.05f || from == to) return;
+    state.LastCommand.Position = from;
+    MoveContext move{state, commands, E, extrusionFactor, incrementalE};
+    if (acceleration)
+        EmitAcceleratedMove(move, from, to, length, accelerationDistance, minSpeedXY, maxSpeedXY);
+    else if (use3D)
+        EmitSwitchedMove(move, from, to, minSpeedXY);
+    else
+        EmitPlainMove(move, from, to, z, maxSpeedXY);
+}
+
+void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
+                    const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
+                    float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
+                    float extrusionFactor, bool incrementalE, bool use3D, bool acceleration) {
+    state.LastPosition.z = z;
+    if (state.LastLayerZ == 0) state.LastLayerZ = z;
+
+    // The renderer replaces the positions of the speed commands and the x, y
+    // of the layer change by the previous command's.
+    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), speedZ, E));
+    commands.push_back(MakeCommand(LayerChange, Vector3f(0, 0, z), speedZ, E));
+    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), minSpeedXY, E));
+
+    std::vector<Vector3f> path = CollectPathPoints(plane, infill, z);
+    std::vector<bool> used(path.size(), false);
+    int i = FindNearestUnused(path, used, state.LastPosition);
+    if (i == -1) return;
+    used[i] = true;
+    for (;;) {
+        if (path[i] != state.LastPosition)
+            EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
+                     maxSpeedXY, use3D, E, acceleration, incrementalE);
+        state.LastPosition = path[i];
+        used[i] = true;
+        i = OtherEnd(i);
+        used[i] = true;
+        EmitMove(state, state.LastPosition, path[i], accelerationDistance, extrusionFactor, commands, z,
+                 minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
+        state.LastPosition = path[i];
+        i = FindNearestUnused(path, used, state.LastPosition);
+        if (i == -1) break;
+        used[i] = true;
+    }
+    state.LastLayerZ = z;
+}
