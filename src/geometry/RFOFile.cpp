@@ -1,0 +1,212 @@
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "geometry/RFO.h"
+#include "ports/ObjectTree.h"
+#include "xml/XmlDocument.h"
+
+// The project file: an XML document whose root "reprap-fab-at-home-build"
+// holds objects of files, each level with a "transform3D" of four "row"
+// elements.  Row element i holds storage elements 4i..4i+3 of the matrix.
+
+namespace {
+
+const char* const RootName = "reprap-fab-at-home-build";
+
+// General notation, six significant digits: 0.1, 1, 12.3457, 1e+07.
+std::string FormatFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::string RowAttributeName(int row, int column) {
+    return "m" + std::to_string(row) + std::to_string(column);
+}
+
+void WriteTransform(XmlNode* parent, const RFO_Transform3D& transform) {
+    XmlNode* element = parent->FindOrAddChild("transform3D");
+    for (int row = 0; row < 4; ++row) {
+        XmlNode* rowElement = element->AddChild("row");
+        for (int column = 0; column < 4; ++column)
+            rowElement->AddAttribute(RowAttributeName(row, column), FormatFloat(transform.transform.m[4 * row + column]));
+    }
+}
+
+// The loading steps, each announcing itself on the output as it goes.
+class ProjectReader {
+public:
+    explicit ProjectReader(std::ostream& out) : out_(out) {}
+
+    void ReadVersion0x1(const XmlNode& root, RFO& rfo) {
+        Announce("RFO::ReadVersion0x1", root);
+        for (int i = 0; i < root.ChildCount(); ++i) {
+            const XmlNode& child = *root.Child(i);
+            DescribeChild(i, child);
+            std::string name = child.Name();
+            if (name == "object") {
+                RFO_Object object;
+                if (const XmlAttribute* objectName = child.FindAttribute("name")) object.name = objectName->Text();
+                ReadObject(child, object);
+                rfo.Objects.push_back(std::move(object));
+            } else if (name == "transform3D") {
+                ReadTransform(child, rfo.transform);
+            }
+        }
+    }
+
+private:
+    void ReadObject(const XmlNode& element, RFO_Object& object) {
+        Announce("RFO_Object::Read", element);
+        for (int i = 0; i < element.ChildCount(); ++i) {
+            const XmlNode& child = *element.Child(i);
+            DescribeChild(i, child);
+            std::string name = child.Name();
+            if (name == "files")
+                ReadFiles(child, object);
+            else if (name == "transform3D")
+                ReadTransform(child, object.transform);
+        }
+    }
+
+    void ReadFiles(const XmlNode& element, RFO_Object& object) {
+        Announce("RFO_Object::ReadFiles", element);
+        for (int i = 0; i < element.ChildCount(); ++i) {
+            const XmlNode& child = *element.Child(i);
+            DescribeChild(i, child);
+            RFO_File file;
+            if (child.Name() == "file") ReadFile(child, file);
+            object.files.push_back(std::move(file));
+        }
+    }
+
+    void ReadFile(const XmlNode& element, RFO_File& file) {
+        out_ << "RFO_File::Read";
+        if (const XmlAttribute* location = element.FindAttribute("location")) file.location = location->Text();
+        if (const XmlAttribute* filetype = element.FindAttribute("filetype")) file.filetype = filetype->Text();
+        if (const XmlAttribute* material = element.FindAttribute("material")) file.material = material->Text();
+        if (element.ChildCount() > 0) ReadTransform(*element.Child(0), file.transform);
+    }
+
+    // Rows after the fourth must still be named "row" but are not read.
+    void ReadTransform(const XmlNode& element, RFO_Transform3D& transform) {
+        Announce("RFO_Transform3D::Read", element);
+        for (int row = 0; row < element.ChildCount(); ++row) {
+            const XmlNode& rowElement = *element.Child(row);
+            if (rowElement.Name() != "row")
+                throw std::runtime_error("Malformed xml:Transform3D children not named \"row\" ");
+            if (row >= 4) continue;
+            for (int column = 0; column < 4; ++column)
+                if (const XmlAttribute* value = rowElement.FindAttribute(RowAttributeName(row, column)))
+                    transform.transform.m[4 * row + column] = value->Float();
+        }
+    }
+
+    void Announce(const char* step, const XmlNode& element) {
+        out_ << step << "Root element has " << static_cast<unsigned>(element.ChildCount()) << " children.\r\n";
+    }
+
+    void DescribeChild(int index, const XmlNode& child) {
+        out_ << "\t Child " << static_cast<unsigned>(index) << ": Variables: "
+             << static_cast<unsigned>(child.AttributeCount()) << " , Name: " << child.Name() << "\r\n";
+    }
+
+    std::ostream& out_;
+};
+
+// A location that stays inside the project's folder: not empty, not
+// absolute (nor a drive name), no ".." component with either separator.
+bool StaysInsideFolder(const std::string& location) {
+    if (location.empty() || location[0] == '/' || location[0] == '\\') return false;
+    if (location.size() >= 2 && location[1] == ':') return false;
+    size_t start = 0;
+    while (start <= location.size()) {
+        size_t end = location.find_first_of("/\\", start);
+        if (end == std::string::npos) end = location.size();
+        if (location.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The model a missing file leaves behind: no triangles, bounds that widen nothing.
+void MakeEmpty(STLModel& model) {
+    model.triangles.clear();
+    model.Min = Vector3f(500, 500, 500);
+    model.Max = Vector3f(-500, -500, -500);
+}
+
+}  // namespace
+
+void RFO::SaveFile(const std::string& fileName) const {
+    XmlDocument document(fileName);
+    XmlNode* root = document.Root();
+    root->SetName(RootName);
+    root->AddAttribute("version", FormatFloat(version));
+    for (const RFO_Object& object : Objects) {
+        XmlNode* objectElement = root->AddChild("object");
+        objectElement->AddAttribute("name", object.name);
+        XmlNode* filesElement = objectElement->AddChild("files");
+        for (const RFO_File& file : object.files) {
+            XmlNode* fileElement = filesElement->AddChild("file");
+            fileElement->AddAttribute("location", file.location);
+            fileElement->AddAttribute("filetype", file.filetype);
+            fileElement->AddAttribute("material", file.material);
+            WriteTransform(fileElement, file.transform);
+        }
+        WriteTransform(objectElement, object.transform);
+    }
+    WriteTransform(root, transform);
+    if (document.IsIntact()) document.Save();
+}
+
+void RFO::LoadFile(const std::string& fileName, std::ostream& out) {
+    if (tree) tree->Clear();
+    Objects.clear();
+    version = 0;
+    transform = RFO_Transform3D();
+    m_filename = fileName;
+    try {
+        XmlDocument document = XmlDocument::Open(fileName);
+        const XmlNode* root = document.Root();
+        const XmlAttribute* versionAttribute = root ? root->FindAttribute("version") : nullptr;
+        if (!versionAttribute) throw std::runtime_error("Malformed xml file, version nr missing");
+        version = versionAttribute->Float();
+        if (version != 0.1f) throw std::runtime_error("Unknown RFO version number, canceling load.");
+        ProjectReader(out).ReadVersion0x1(*root, *this);
+    } catch (const std::exception& error) {
+        std::string message = error.what();
+        out << (message.empty() ? std::string(" unknown-bad") : message) << "\n";
+    } catch (...) {
+        out << " unknown-bad\n";
+    }
+    out.flush();
+}
+
+void RFO::LoadModels(const std::string& folder) {
+    for (RFO_Object& object : Objects)
+        for (RFO_File& file : object.files) {
+            MakeEmpty(file.model);
+            if (!StaysInsideFolder(file.location)) continue;
+            try {
+                if (!file.model.Read(folder + "/" + file.location, alerts)) MakeEmpty(file.model);
+            } catch (...) {
+                MakeEmpty(file.model);
+            }
+        }
+    RebuildTree();
+}
+
+void RFO::LoadProject(const std::string& path, std::ostream& out) {
+    LoadFile(path, out);
+    size_t separator = path.find_last_of("/\\");
+    // A bare file name lies in the current folder.
+    std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+    out << "Splitting: " << path << "\n";
+    out << " folder: " << folder << "\n";
+    out << " file: " << FileNamePart(path) << "\n";
+    out.flush();
+    LoadModels(folder);
+    if (observer) observer->UpdateProjectBounds();
+}
