@@ -1,0 +1,304 @@
+#include "support/firmware/FirmwareSimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+void CloseIfOpen(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error("firmware simulator: " + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+FirmwareSimulator::FirmwareSimulator() : FirmwareSimulator(Options()) {}
+
+FirmwareSimulator::FirmwareSimulator(Options options) : options_(std::move(options)), random_(options_.seed) {
+    handler_.temperature = options_.temperature;
+    handler_.echoCommands = options_.echoCommands;
+    handler_.dropOkAfterResend = options_.dropOkAfterResend;
+    handler_.dropOkForLines = options_.dropOkForLines;
+    if (options_.receiveBufferSize < 1) options_.receiveBufferSize = 1;
+
+    OpenPseudoTerminal();
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail("pipe");
+    wakeRead_ = wake[0];
+    wakeWrite_ = wake[1];
+    WatchOpens();
+    paceStart_ = Clock::now();
+    thread_ = std::thread(&FirmwareSimulator::Run, this);
+}
+
+FirmwareSimulator::~FirmwareSimulator() { Stop(); }
+
+void FirmwareSimulator::OpenPseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0) Fail("posix_openpt");
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) Fail("grantpt/unlockpt");
+    char name[128];
+    if (::ptsname_r(master_, name, sizeof name) != 0) Fail("ptsname");
+    slavePath_ = name;
+
+    // The firmware keeps the slave open itself, so the master never sees a
+    // hang-up between two host connections.
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) Fail("open " + slavePath_);
+    termios attributes{};
+    if (::tcgetattr(slave_, &attributes) != 0) Fail("tcgetattr");
+    ::cfmakeraw(&attributes);
+    if (::tcsetattr(slave_, TCSANOW, &attributes) != 0) Fail("tcsetattr");
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+void FirmwareSimulator::WatchOpens() {
+    openWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (openWatch_ >= 0 && ::inotify_add_watch(openWatch_, slavePath_.c_str(), IN_OPEN) < 0)
+        CloseIfOpen(openWatch_);
+}
+
+void FirmwareSimulator::Stop() {
+    if (thread_.joinable()) {
+        stopping_ = true;
+        Wake();
+        thread_.join();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    CloseMaster();
+    CloseIfOpen(wakeRead_);
+    CloseIfOpen(wakeWrite_);
+    CloseIfOpen(openWatch_);
+}
+
+void FirmwareSimulator::HangUp() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) {
+        CloseMaster();
+        return;
+    }
+    hangUpRequested_ = true;
+    Wake();
+    changed_.wait(lock, [this] { return hungUp_.load(); });
+}
+
+void FirmwareSimulator::SendReply(const std::string& line) { SendRaw(line + LineEnd(options_.crlf)); }
+
+void FirmwareSimulator::SendRaw(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_ += bytes;
+    Wake();
+}
+
+void FirmwareSimulator::SetMute(bool mute) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    options_.mute = mute;
+}
+
+void FirmwareSimulator::Wake() {
+    char byte = 1;
+    if (wakeWrite_ >= 0) (void)!::write(wakeWrite_, &byte, 1);
+}
+
+void FirmwareSimulator::Run() {
+    while (!stopping_) {
+        pollfd fds[3];
+        int count = 0;
+        fds[count++] = {wakeRead_, POLLIN, 0};
+        int watchIndex = -1, masterIndex = -1;
+        int timeoutMs = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (openWatch_ >= 0) {
+                watchIndex = count;
+                fds[count++] = {openWatch_, POLLIN, 0};
+            }
+            if (master_ >= 0) {
+                short events = 0;
+                bool mayRead = ReadAllowance() > 0;
+                if (mayRead) events |= POLLIN;
+                if (!output_.empty()) events |= POLLOUT;
+                masterIndex = count;
+                fds[count++] = {master_, events, 0};
+                if (!mayRead) timeoutMs = MsUntilNextByte();
+            }
+        }
+        if (::poll(fds, count, timeoutMs) < 0 && errno != EINTR) break;
+
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (watchIndex >= 0 && (fds[watchIndex].revents & POLLIN)) HandleOpenEvents();
+        if (hangUpRequested_) CloseMaster();
+        if (master_ >= 0 && masterIndex >= 0 && (fds[masterIndex].revents & POLLIN)) ReadAvailable();
+        if (master_ >= 0) FlushOutput();
+        changed_.notify_all();
+    }
+}
+
+void FirmwareSimulator::HandleOpenEvents() {
+    alignas(inotify_event) char events[1024];
+    bool opened = false;
+    while (::read(openWatch_, events, sizeof events) > 0) opened = true;
+    if (!opened || master_ < 0) return;
+    // A real line loses what was sent while nobody listened.
+    ::tcflush(slave_, TCIFLUSH);
+    if (options_.greeting && !options_.mute) Queue(std::string("start") + LineEnd(options_.crlf));
+}
+
+size_t FirmwareSimulator::ReadAllowance() {
+    size_t space = input_.size() < options_.receiveBufferSize ? options_.receiveBufferSize - input_.size() : 0;
+    if (options_.baud <= 0) return space;
+    double bytesPerSecond = options_.baud / 10.0;
+    double burst = std::max(1.0, bytesPerSecond / 200.0);
+    double elapsed = std::chrono::duration<double>(Clock::now() - paceStart_).count();
+    double credit = elapsed * bytesPerSecond - static_cast<double>(bytesRead_);
+    if (credit > burst) {
+        // An idle line does not store up bytes: restart the clock with a full burst.
+        paceStart_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>((bytesRead_ + burst) / bytesPerSecond));
+        credit = burst;
+    }
+    return std::min(space, static_cast<size_t>(std::max(0.0, std::floor(credit))));
+}
+
+int FirmwareSimulator::MsUntilNextByte() const {
+    if (options_.baud <= 0) return -1;  // waiting for room in the receive buffer, not for time
+    double bytesPerSecond = options_.baud / 10.0;
+    double due = (bytesRead_ + 1) / bytesPerSecond;
+    double elapsed = std::chrono::duration<double>(Clock::now() - paceStart_).count();
+    return std::max(1, static_cast<int>(std::ceil((due - elapsed) * 1000.0)));
+}
+
+void FirmwareSimulator::ReadAvailable() {
+    size_t allowance = ReadAllowance();
+    if (allowance == 0) return;
+    char buffer[4096];
+    ssize_t n = ::read(master_, buffer, std::min(allowance, sizeof buffer));
+    if (n <= 0) return;
+    bytesRead_ += static_cast<uint64_t>(n);
+    received_.append(buffer, static_cast<size_t>(n));
+    input_.append(buffer, static_cast<size_t>(n));
+    HandleCompleteLines();
+}
+
+void FirmwareSimulator::HandleCompleteLines() {
+    while (master_ >= 0) {
+        size_t end = input_.find_first_of("\r\n");
+        if (end == std::string::npos) {
+            // A line longer than the receive buffer is taken as it stands.
+            if (input_.size() < options_.receiveBufferSize) return;
+            end = input_.size();
+        }
+        std::string line = input_.substr(0, end);
+        input_.erase(0, std::min(input_.size(), end + 1));
+        if (!line.empty()) HandleLine(line);
+    }
+}
+
+void FirmwareSimulator::HandleLine(const std::string& received) {
+    rawLines_.push_back(received);
+    std::string line = received;
+    if (options_.corruptShare > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < options_.corruptShare) {
+        size_t star = line.find('*');
+        size_t span = star == std::string::npos || star == 0 ? line.size() : star;
+        size_t at = std::uniform_int_distribution<size_t>(0, span - 1)(random_);
+        line[at] = static_cast<char>(line[at] ^ 1);
+        ++corrupted_;
+    }
+    FirmwareReaction reaction = handler_.HandleLine(line);
+    if (!options_.mute)
+        for (const std::string& reply : reaction.replies) Queue(reply + LineEnd(options_.crlf));
+    if (reaction.discardInput) input_.clear();
+    if (options_.hangUpAfterAccepted >= 0 &&
+        handler_.Accepted().size() >= static_cast<size_t>(options_.hangUpAfterAccepted)) {
+        CloseMaster();
+    }
+}
+
+void FirmwareSimulator::Queue(const std::string& bytes) { output_ += bytes; }
+
+void FirmwareSimulator::FlushOutput() {
+    while (!output_.empty() && master_ >= 0) {
+        ssize_t n = ::write(master_, output_.data(), output_.size());
+        if (n <= 0) return;  // full: poll tells when there is room again
+        output_.erase(0, static_cast<size_t>(n));
+    }
+}
+
+void FirmwareSimulator::CloseMaster() {
+    if (master_ < 0 && slave_ < 0) return;
+    hungUp_ = true;
+    CloseIfOpen(master_);
+    CloseIfOpen(slave_);
+    output_.clear();
+    changed_.notify_all();
+}
+
+template <typename Predicate>
+bool FirmwareSimulator::WaitFor(int timeoutMs, Predicate predicate) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), predicate);
+}
+
+bool FirmwareSimulator::WaitForAccepted(size_t count, int timeoutMs) const {
+    return WaitFor(timeoutMs, [&] { return handler_.Accepted().size() >= count; });
+}
+
+bool FirmwareSimulator::WaitForRawLines(size_t count, int timeoutMs) const {
+    return WaitFor(timeoutMs, [&] { return rawLines_.size() >= count; });
+}
+
+bool FirmwareSimulator::WaitForManualCommands(size_t count, int timeoutMs) const {
+    return WaitFor(timeoutMs, [&] { return handler_.ManualCommands().size() >= count; });
+}
+
+std::vector<AcceptedLine> FirmwareSimulator::Accepted() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handler_.Accepted();
+}
+
+std::vector<std::string> FirmwareSimulator::ManualCommands() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handler_.ManualCommands();
+}
+
+std::vector<std::string> FirmwareSimulator::RawLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rawLines_;
+}
+
+std::string FirmwareSimulator::ReceivedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+int FirmwareSimulator::ResendRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handler_.ResendRequests();
+}
+
+int FirmwareSimulator::CorruptedLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return corrupted_;
+}
+
+int FirmwareSimulator::LastNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handler_.LastNumber();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/firmware/FirmwareLineHandler.h"
+
+// A printer firmware on the master side of a pseudo-terminal pair.  The code
+// under test opens SlavePath() like a serial device; the firmware runs in its
+// own thread, applies the rules of FirmwareLineHandler to every received line
+// and records what it accepted.
+//
+//   FirmwareSimulator firmware;            // or FirmwareSimulator(options)
+//   serial.Connect(firmware.SlavePath(), 115200);
+//   firmware.WaitForAccepted(3000, 20000);
+//   firmware.Accepted();                    // numbers and commands, in order
+class FirmwareSimulator {
+public:
+    struct Options {
+        bool crlf = false;                 // end replies with "\r\n" instead of "\n"
+        bool greeting = false;             // "start" each time the device is opened
+        bool echoCommands = false;         // "Echo:" + command before each "ok"
+        int baud = 0;                      // read no faster than baud / 10 bytes per second; 0 = unpaced
+        double corruptShare = 0.0;         // share of received lines with one character damaged
+        uint32_t seed = 1;                 // of the corruption's random choice
+        bool dropOkAfterResend = false;    // never send the "ok" that follows "Resend: n"
+        std::set<int> dropOkForLines;      // accepted line numbers whose "ok" is not sent
+        int hangUpAfterAccepted = -1;      // close the line once this many lines were accepted (their
+                                           // replies are lost with it); -1 = never
+        bool mute = false;                 // read and record, but answer nothing
+        size_t receiveBufferSize = 128;    // bytes the firmware reads ahead (discarded on an error)
+        float temperature = 21.5f;         // reported by "ok T:"
+    };
+
+    FirmwareSimulator();
+    explicit FirmwareSimulator(Options options);
+    ~FirmwareSimulator();
+    FirmwareSimulator(const FirmwareSimulator&) = delete;
+    FirmwareSimulator& operator=(const FirmwareSimulator&) = delete;
+
+    // The device path the host opens ("/dev/pts/N").
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // Ends the firmware thread and closes the pseudo-terminal.
+    void Stop();
+    // Closes the master side now: the host's next read or write fails and
+    // replies it has not read yet are lost.
+    void HangUp();
+    bool HungUp() const { return hungUp_; }
+
+    // Sends a reply line (the configured line end is appended) or raw bytes.
+    void SendReply(const std::string& line);
+    void SendRaw(const std::string& bytes);
+    void SetMute(bool mute);
+
+    std::vector<AcceptedLine> Accepted() const;
+    std::vector<std::string> ManualCommands() const;
+    std::vector<std::string> RawLines() const;     // every received line, as it came off the line
+    std::string ReceivedBytes() const;              // every received byte
+    int ResendRequests() const;
+    int CorruptedLines() const;
+    int LastNumber() const;
+
+    // Block until the condition holds or the time is up; return whether it holds.
+    bool WaitForAccepted(size_t count, int timeoutMs) const;
+    bool WaitForRawLines(size_t count, int timeoutMs) const;
+    bool WaitForManualCommands(size_t count, int timeoutMs) const;
+
+    static const char* LineEnd(bool crlf) { return crlf ? "\r\n" : "\n"; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void OpenPseudoTerminal();
+    void Run();
+    void ReadAvailable();
+    void HandleCompleteLines();
+    void HandleLine(const std::string& line);
+    void FlushOutput();
+    void Queue(const std::string& bytes);
+    void CloseMaster();
+    size_t ReadAllowance();
+    int MsUntilNextByte() const;
+    void WatchOpens();
+    void HandleOpenEvents();
+    void Wake();
+    template <typename Predicate>
+    bool WaitFor(int timeoutMs, Predicate predicate) const;
+
+    Options options_;
+    std::string slavePath_;
+    int master_ = -1;
+    int slave_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    int openWatch_ = -1;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    FirmwareLineHandler handler_;
+    std::string input_;            // the firmware's receive buffer
+    std::string output_;           // replies not yet written
+    std::string received_;
+    std::vector<std::string> rawLines_;
+    int corrupted_ = 0;
+    bool hangUpRequested_ = false;
+    std::mt19937 random_;
+
+    Clock::time_point paceStart_;
+    uint64_t bytesRead_ = 0;
+
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> hungUp_{false};
+    std::thread thread_;
+};
