@@ -27,13 +27,13 @@ struct Vector2f {
     float length() const { return std::sqrt(x * x + y * y); }
     float lengthSquared() const { return x * x + y * y; }
 
-    // Returns the former length; a zero vector stays as it is and gives 0.
+    // Divides by the length and returns it; a zero vector stays as it is
+    // and gives 0.
     float normalize() {
         float len = length();
         if (len == 0) return 0;
-        float r = 1.0f / len;
-        x *= r;
-        y *= r;
+        x /= len;
+        y /= len;
         return len;
     }
     Vector2f normalized() const {

@@ -30,14 +30,14 @@ struct Vector3f {
 
     float length() const { return std::sqrt(x * x + y * y + z * z); }
 
-    // Returns the former length; a zero vector stays as it is and gives 0.
+    // Divides by the length and returns it; a zero vector stays as it is
+    // and gives 0.
     float normalize() {
         float len = length();
         if (len == 0) return 0;
-        float r = 1.0f / len;
-        x *= r;
-        y *= r;
-        z *= r;
+        x /= len;
+        y /= len;
+        z /= len;
         return len;
     }
     Vector3f normalized() const {

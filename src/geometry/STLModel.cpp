@@ -1,0 +1,140 @@
+#include "geometry/STLModel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "geometry/StlBinaryReader.h"
+#include "geometry/StlTextReader.h"
+#include "ports/Alerts.h"
+
+namespace {
+
+const float kFarAway = 1e8f;
+const float kPi = 3.14159265358979f;
+
+// The first four bytes of the file are "soli".
+bool StartsLikeText(std::FILE* file) {
+    char start[4];
+    return std::fread(start, 1, 4, file) == 4 && std::memcmp(start, "soli", 4) == 0;
+}
+
+void Widen(Vector3f& min, Vector3f& max, const Vector3f& p) {
+    for (int i = 0; i < 3; ++i) {
+        if (p[i] < min[i]) min[i] = p[i];
+        if (p[i] > max[i]) max[i] = p[i];
+    }
+}
+
+bool ReadText(const std::string& fileName, std::vector<Triangle>& triangles) {
+    try {
+        return ReadStlText(fileName, triangles);
+    } catch (const std::exception&) {
+        triangles.clear();
+        return false;
+    }
+}
+
+// Box sides: 0 = -X, 1 = +X, 2 = -Y, 3 = +Y, 4 = -Z, 5 = +Z.
+const int kNoSide = -1;
+
+// The side a triangle lies flat on, or kNoSide.
+int FlatSide(const Triangle& t, const Vector3f& min, const Vector3f& max) {
+    static const Vector3f axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int j = 0; j < 3; ++j) {
+        if (!(Cross(t.Normal, axes[j]).length() < 0.1f)) continue;
+        bool touches = std::fabs(t.A[j] - min[j]) < 1.1f || std::fabs(t.A[j] - max[j]) < 1.1f;
+        if (!touches) return kNoSide;
+        return t.Normal[j] <= 0 ? 2 * j : 2 * j + 1;
+    }
+    return kNoSide;
+}
+
+}  // namespace
+
+bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinary) {
+    triangles.clear();
+    Min = {500, 500, 500};
+    Max = {-500, -500, -500};
+    std::FILE* probe = std::fopen(fileName.c_str(), "rb");
+    if (!probe) return false;
+    bool text = !forceBinary && StartsLikeText(probe);
+    std::fclose(probe);
+
+    Min = {kFarAway, kFarAway, kFarAway};
+    Max = {-kFarAway, -kFarAway, -kFarAway};
+    bool read = text && ReadText(fileName, triangles);
+    if (!read) read = ReadStlBinary(fileName, triangles);
+    if (!read) {
+        if (alerts) alerts->Alert("Error reading file: " + fileName);
+        return false;
+    }
+    for (const Triangle& t : triangles) {
+        Widen(Min, Max, t.A);
+        Widen(Min, Max, t.B);
+        Widen(Min, Max, t.C);
+    }
+    OptimizeRotation();
+    Center = (Min + Max) / 2;
+    return true;
+}
+
+void STLModel::Rotate(const Vector3f& axis, float angle) {
+    Vector3f newMin(kFarAway, kFarAway, kFarAway);
+    Vector3f newMax(-kFarAway, -kFarAway, -kFarAway);
+    for (Triangle& t : triangles) {
+        t.Normal = ::Rotate(t.Normal, angle, axis);
+        t.A = ::Rotate(t.A, angle, axis);
+        t.B = ::Rotate(t.B, angle, axis);
+        t.C = ::Rotate(t.C, angle, axis);
+        Widen(newMin, newMax, t.A);
+        Widen(newMin, newMax, t.B);
+        Widen(newMin, newMax, t.C);
+    }
+    Vector3f shift = Min - newMin;
+    for (Triangle& t : triangles) {
+        t.A += shift;
+        t.B += shift;
+        t.C += shift;
+    }
+    Min = newMin + shift;
+    Max = newMax + shift;
+}
+
+void STLModel::OptimizeRotation() {
+    float sums[6] = {0, 0, 0, 0, 0, 0};
+    for (const Triangle& t : triangles) {
+        int side = FlatSide(t, Min, Max);
+        if (side != kNoSide) sums[side] += Cross(t.B - t.A, t.C - t.A).length();
+    }
+    int chosen = sums[0] > 0 ? 0 : kNoSide;
+    float best = sums[0] > 0 ? sums[0] : 0;
+    for (int side = 1; side < 6; ++side)
+        if (sums[side] > best) {
+            chosen = side;
+            best = sums[side];
+        }
+    switch (chosen) {
+        case 0: Rotate({0, -1, 0}, kPi / 2); break;
+        case 1: Rotate({0, 1, 0}, kPi / 2); break;
+        case 2: Rotate({1, 0, 0}, kPi / 2); break;
+        case 3: Rotate({-1, 0, 0}, kPi / 2); break;
+        case 5: Rotate({1, 0, 0}, kPi); break;
+        default: break;  // -Z already faces down, or no flat side
+    }
+    MoveToOrigin();
+}
+
+void STLModel::MoveToOrigin() {
+    Vector3f shift = -Min;
+    for (Triangle& t : triangles) {
+        t.A += shift;
+        t.B += shift;
+        t.C += shift;
+    }
+    Min += shift;
+    Max += shift;
+    Center = (Min + Max) / 2;
+}
