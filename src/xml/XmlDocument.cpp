@@ -1,0 +1,51 @@
+#include "xml/XmlDocument.h"
+
+#include <cstdio>
+
+#include "xml/ReplaceFile.h"
+
+namespace {
+
+// Whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+XmlDocument::XmlDocument() : root_(std::make_unique<XmlNode>("root", nullptr)) {}
+
+XmlDocument::XmlDocument(const std::string& fileName)
+    : fileName_(fileName), hasFileName_(true), root_(std::make_unique<XmlNode>("root", nullptr)) {}
+
+XmlDocument XmlDocument::Open(const std::string& fileName) {
+    XmlDocument document(fileName);
+    std::string bytes;
+    if (ReadWholeFile(fileName, bytes)) document.Read(bytes);
+    return document;
+}
+
+XmlDocument XmlDocument::Parse(const std::string& content) {
+    XmlDocument document;
+    document.Read(content);
+    return document;
+}
+
+bool XmlDocument::IsIntact() const {
+    // Every name, value and text is held by value, so the tree cannot lack
+    // one; what can be missing is the declaration or the root.
+    return root_ != nullptr && !declaration_.text.empty();
+}
+
+bool XmlDocument::Save() {
+    if (!hasFileName_) return false;
+    declaration_.text = XmlDeclaration::Standard();
+    return ReplaceFileContent(fileName_, Render());
+}

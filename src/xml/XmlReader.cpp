@@ -1,0 +1,199 @@
+// Reading a document's text into its tree (XmlDocument::Read).
+#include <memory>
+#include <vector>
+
+#include "xml/Utf16.h"
+#include "xml/XmlConstructs.h"
+#include "xml/XmlDocument.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Walks the constructs of the text with an explicit stack of open elements,
+// so that nesting depth is bounded by memory, not by the call stack.
+class ContentReader {
+public:
+    ContentReader(const std::string& text, size_t from, XmlDeclaration& declaration)
+        : text_(text), cursor_(from), constructs_(ScanConstructs(text, from)), declaration_(declaration) {}
+
+    void Run();
+
+    bool unbalanced = false;
+    std::unique_ptr<XmlNode> lastStartElement;  // top level
+    std::unique_ptr<XmlNode> firstEmptyElement;  // top level
+
+private:
+    struct Frame {
+        XmlNode* node;
+        size_t endIndex;    // construct index of its end tag; constructs_.size() when it has none
+        size_t contentEnd;  // byte index where its content ends
+    };
+
+    void AddTextRun(XmlNode* parent, size_t begin, size_t end);
+    void AddComment(XmlNode* parent, const XmlConstruct& construct);
+    void AddCData(XmlNode* parent, const XmlConstruct& construct);
+    void AddEmptyElement(XmlNode* parent, const XmlConstruct& construct);
+    bool OpenElement(XmlNode* parent, const XmlConstruct& construct, size_t limitIndex);
+    XmlNode* MakeElement(XmlNode* parent, const XmlConstruct& construct);
+    void CloseElement();
+
+    const std::string& text_;
+    size_t cursor_;
+    size_t index_ = 0;
+    std::vector<XmlConstruct> constructs_;
+    std::vector<Frame> open_;
+    XmlDeclaration& declaration_;
+    bool topLevelElementSeen_ = false;
+};
+
+void ContentReader::Run() {
+    for (;;) {
+        XmlNode* parent = open_.empty() ? nullptr : open_.back().node;
+        size_t limitIndex = open_.empty() ? constructs_.size() : open_.back().endIndex;
+        if (index_ >= limitIndex) {
+            AddTextRun(parent, cursor_, open_.empty() ? text_.size() : open_.back().contentEnd);
+            if (open_.empty()) return;
+            CloseElement();
+            continue;
+        }
+        const XmlConstruct& construct = constructs_[index_];
+        AddTextRun(parent, cursor_, construct.begin);
+        switch (construct.kind) {
+        case XmlConstructKind::Unterminated: return;
+        case XmlConstructKind::Comment: AddComment(parent, construct); break;
+        case XmlConstructKind::CData: AddCData(parent, construct); break;
+        case XmlConstructKind::EmptyTag: AddEmptyElement(parent, construct); break;
+        case XmlConstructKind::StartTag:
+            if (OpenElement(parent, construct, limitIndex)) continue;
+            if (open_.empty()) return;
+            // The rest of this parent's content is dropped; reading goes on
+            // after the parent's own end tag.
+            index_ = limitIndex;
+            cursor_ = open_.back().contentEnd;
+            continue;
+        case XmlConstructKind::EndTag:
+        case XmlConstructKind::Skipped: break;
+        }
+        cursor_ = construct.end;
+        ++index_;
+    }
+}
+
+void ContentReader::AddTextRun(XmlNode* parent, size_t begin, size_t end) {
+    if (!parent) return;
+    while (begin < end && IsBlank(text_[begin])) ++begin;
+    while (end > begin && IsBlank(text_[end - 1])) --end;
+    if (begin < end) parent->texts.push_back({parent, text_.substr(begin, end - begin), parent->ChildCount()});
+}
+
+void ContentReader::AddComment(XmlNode* parent, const XmlConstruct& construct) {
+    std::string body = text_.substr(construct.begin + 4, construct.end - 3 - (construct.begin + 4));
+    if (parent)
+        parent->comments.push_back({parent, std::move(body), parent->ChildCount()});
+    else
+        declaration_.comments.push_back({nullptr, std::move(body), topLevelElementSeen_ ? 1 : 0});
+}
+
+void ContentReader::AddCData(XmlNode* parent, const XmlConstruct& construct) {
+    if (!parent) return;  // outside the root element: dropped
+    std::string body = text_.substr(construct.begin + 9, construct.end - 3 - (construct.begin + 9));
+    parent->cdata.push_back({parent, std::move(body), parent->ChildCount()});
+}
+
+XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& construct) {
+    auto node = std::make_unique<XmlNode>(text_.substr(construct.begin, construct.end - construct.begin), parent);
+    XmlNode* made = node.get();
+    if (parent) {
+        parent->children.push_back(std::move(node));
+    } else {
+        topLevelElementSeen_ = true;
+        bool isStart = construct.kind == XmlConstructKind::StartTag;
+        if (isStart)
+            lastStartElement = std::move(node);
+        else if (!firstEmptyElement)
+            firstEmptyElement = std::move(node);
+    }
+    return made;
+}
+
+void ContentReader::AddEmptyElement(XmlNode* parent, const XmlConstruct& construct) {
+    MakeElement(parent, construct);
+}
+
+// Makes the element of a start tag and starts reading its content; false
+// when its end tag is missing and it is not made.
+bool ContentReader::OpenElement(XmlNode* parent, const XmlConstruct& construct, size_t limitIndex) {
+    bool matched = construct.match != XmlConstruct::kNoMatch && construct.match < limitIndex;
+    if (!matched) {
+        unbalanced = true;
+        // A top-level element without end tag, when nothing else could be
+        // read, still becomes the root with all that follows as content:
+        // a truncated file keeps what it holds.
+        bool nothingElse = !parent && !lastStartElement && !firstEmptyElement;
+        if (!nothingElse) return false;
+    }
+    XmlNode* node = MakeElement(parent, construct);
+    if (matched)
+        open_.push_back({node, construct.match, constructs_[construct.match].begin});
+    else
+        open_.push_back({node, constructs_.size(), text_.size()});
+    cursor_ = construct.end;
+    ++index_;
+    return true;
+}
+
+void ContentReader::CloseElement() {
+    Frame frame = open_.back();
+    open_.pop_back();
+    if (frame.endIndex < constructs_.size()) {
+        cursor_ = constructs_[frame.endIndex].end;
+        index_ = frame.endIndex + 1;
+    } else {
+        cursor_ = text_.size();
+        index_ = constructs_.size();
+    }
+}
+
+bool StartsWithUtf16LeMark(const std::string& bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+}  // namespace
+
+void XmlDocument::Read(const std::string& bytes) {
+    std::string converted;
+    if (StartsWithUtf16LeMark(bytes)) converted = Utf16LeToUtf8(bytes);
+    const std::string& text = StartsWithUtf16LeMark(bytes) ? converted : bytes;
+
+    status_ = XmlReadStatus::Ok;
+    declaration_.comments.clear();
+    size_t markupFrom = 0;
+    size_t declarationEnd = text.find("?>");
+    if (declarationEnd == std::string::npos) {
+        status_ = XmlReadStatus::NoMarkup;
+        hasFileName_ = false;
+        declaration_.text = XmlDeclaration::Standard();
+    } else {
+        markupFrom = declarationEnd + 2;
+        declaration_.text = text.substr(0, markupFrom);
+    }
+
+    if (text.find('<', markupFrom) == std::string::npos) {
+        status_ = XmlReadStatus::NoMarkup;
+        hasFileName_ = false;
+        root_ = std::make_unique<XmlNode>("root", nullptr);
+        return;
+    }
+
+    ContentReader reader(text, markupFrom, declaration_);
+    reader.Run();
+    if (reader.lastStartElement)
+        root_ = std::move(reader.lastStartElement);
+    else if (reader.firstEmptyElement)
+        root_ = std::move(reader.firstEmptyElement);
+    else
+        root_ = std::make_unique<XmlNode>("root", nullptr);
+    if (reader.unbalanced && status_ == XmlReadStatus::Ok) status_ = XmlReadStatus::Unbalanced;
+}
