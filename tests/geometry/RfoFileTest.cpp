@@ -378,3 +378,28 @@ TEST_F(LoadProjectFixture, FailedLoadStillSplitsAndRebuilds) {
     EXPECT_EQ(tree.Label(tree.Root()), "nothing.xml");
     EXPECT_TRUE(tree.Root()->children.empty());
 }
+
+TEST(RfoExample, TwoPartsLoadsBothModelsSideBySide) {
+    const std::string path = std::string(VEXILO_SOURCE_DIR) + "/examples/two-parts.rfo";
+    MemoryObjectTree tree;
+    RFO rfo;
+    rfo.tree = &tree;
+    std::ostringstream out;
+    rfo.LoadProject(path, out);
+    ASSERT_EQ(rfo.Objects.size(), 1u);
+    ASSERT_EQ(rfo.Objects[0].files.size(), 2u);
+    const RFO_File& cube = rfo.Objects[0].files[0];
+    const RFO_File& holed = rfo.Objects[0].files[1];
+    EXPECT_EQ(cube.location, "cube-20mm.stl");
+    EXPECT_EQ(holed.location, "cube-with-hole.stl");
+    EXPECT_FALSE(cube.model.triangles.empty());
+    EXPECT_FALSE(holed.model.triangles.empty());
+    float cubeRight = rfo.WorldTransform(0, 0).transformPoint(cube.model.Max).x;
+    float holedLeft = rfo.WorldTransform(0, 1).transformPoint(holed.model.Min).x;
+    EXPECT_EQ(holedLeft, 40);
+    EXPECT_LT(cubeRight, holedLeft);
+    // The example is exactly what saving the project writes.
+    TempDir dir;
+    rfo.SaveFile(dir.file("again.rfo"));
+    EXPECT_EQ(ReadFileBytes(dir.file("again.rfo")), ReadFileBytes(path));
+}
