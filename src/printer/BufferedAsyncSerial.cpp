@@ -1,0 +1,3 @@
+#include "printer/BufferedAsyncSerial.h"
+
+BufferedAsyncSerial::~BufferedAsyncSerial() { CloseQuietly(); }
