@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/Vector2f.h"
+
+struct Matrix4f;
+class SliceDrawing;
+class SliceIndex;
+class STLModel;
 
 // A cut line joins two entries of the plane's vertices.
 struct CutLine {
@@ -26,4 +32,33 @@ struct CuttingPlane {
     std::vector<Polygon> polygons;
     std::vector<Vector2f> vertices;
     std::vector<Polygon> offsetPolygons;
+
+    // Cuts the model, transformed by transform, with the plane at height z:
+    // rebuilds Min, Max, lines and vertices and empties polygons.  Every line
+    // has the outside of the solid on its left.
+    void Cut(const STLModel& model, float z, const Matrix4f& transform);
+    // The same cut from a model prepared once for many heights; visits only
+    // the triangles that span z and gives exactly the same lines and vertices.
+    void Cut(const SliceIndex& index, float z);
+
+    // Joins the lines into closed outlines (polygons) and, when that works,
+    // shrinks them into offsetPolygons (the nice or the fast method, by
+    // shellCount * shrinkDistance).  False when an outline does not close;
+    // the outlines closed before stay in polygons.  z is the drawing height.
+    bool LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
+                      SliceDrawing* drawing = nullptr);
+
+    // Debug drawing of the cut lines, their ends and optional numbers.
+    void DrawCut(float z, bool drawVertexNumbers, bool drawLineNumbers, SliceDrawing* drawing) const;
 };
+
+// Drops the nearly straight points of every polygon: a point goes when the
+// squared difference of its two unit edge directions is below tolerance.
+void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance);
+
+// Sets polygon.hole (true for counter-clockwise outlines) from the turn at
+// the point with the largest x (then largest y); returns that point's index.
+int UpdateHoleFlag(Polygon& polygon);
+
+// Draws a short text (at most 99 characters) at a 3-D position.
+void DrawLabel(const std::string& text, float x, float y, float z, SliceDrawing* drawing);

@@ -1,0 +1,134 @@
+#include "slicer/Converter.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ports/Progress.h"
+#include "settings/ProcessController.h"
+#include "slicer/CuttingPlane.h"
+#include "slicer/Infill.h"
+#include "slicer/Raft.h"
+#include "slicer/Shrink.h"
+
+namespace {
+
+// Everything one file's layer needs besides the plane.
+struct LayerJob {
+    const ProcessController& settings;
+    float sliceHeight;
+    float printHeight;
+    int layerNumber;
+};
+
+float TopOf(const STLModel& model, const Matrix4f& transform) {
+    float top = -std::numeric_limits<float>::infinity();
+    for (const Triangle& triangle : model.triangles)
+        for (const Vector3f& corner : {triangle.A, triangle.B, triangle.C}) {
+            float z = transform.transformPoint(corner).z;
+            if (std::isfinite(z) && z > top) top = z;
+        }
+    return top;
+}
+
+// Cuts and links at the slice height, or at the lowest height above it, in
+// steps of 0.1, where the cut links.  A cut above the model's top is empty.
+CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix4f& transform) {
+    const ProcessController& s = job.settings;
+    float shrinkDistance = s.ExtrudedMaterialWidth * 0.5f;
+    bool nice = s.ShrinkQuality != 0;
+    CuttingPlane plane;
+    plane.Cut(model, job.sliceHeight, transform);
+    bool ok = plane.LinkOutlines(job.sliceHeight, shrinkDistance, s.DisplayCuttingPlane, nice, s.ShellCount);
+    float top = ok ? 0 : TopOf(model, transform);
+    float cutHeight = job.sliceHeight;
+    while (!ok) {
+        float higher = cutHeight + 0.1f;
+        if (!(higher <= top) || higher == cutHeight) {
+            // Nothing of the model lies this high (or the height no longer
+            // rises): the file has no outlines in this layer.
+            plane.lines.clear();
+            plane.vertices.clear();
+            plane.polygons.clear();
+            plane.offsetPolygons.clear();
+            break;
+        }
+        cutHeight = higher;
+        plane.polygons.clear();
+        plane.Cut(model, cutHeight, transform);
+        ok = plane.LinkOutlines(cutHeight, shrinkDistance, s.DisplayCuttingPlane, nice, s.ShellCount);
+    }
+    return plane;
+}
+
+std::vector<Vector2f> InfillInsideShells(const LayerJob& job, const CuttingPlane& plane) {
+    const ProcessController& s = job.settings;
+    std::vector<Vector2f> infill;
+    if (s.ShellOnly) return infill;
+    CuttingPlane inner = plane;
+    inner.polygons = inner.offsetPolygons;
+    inner.offsetPolygons.clear();
+    float shrinkDistance = s.ExtrudedMaterialWidth * 0.5f;
+    if (s.ShrinkQuality == 0)
+        ShrinkFast(inner, shrinkDistance, job.sliceHeight, s.DisplayCuttingPlane, s.ShellCount);
+    else
+        ShrinkNice(inner, shrinkDistance, job.sliceHeight, s.ShellCount);
+    MakeInfill(inner, infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
+               s.InfillRotationPrLayer, s.DisplayDebuginFill);
+    return infill;
+}
+
+Matrix4f PlacedFileTransform(const ProcessController& s, int objectIndex, int fileIndex) {
+    Matrix4f m = s.rfo.WorldTransform(objectIndex, fileIndex);
+    float raft = s.RaftEnable ? s.RaftSize : 0;
+    m.m[12] += s.PrintMargin.x + raft;
+    m.m[13] += s.PrintMargin.y + raft;
+    return m;
+}
+
+}  // namespace
+
+void Converter::ConvertToGCode(ProcessController& s, std::string& output, const std::string& startText,
+                               const std::string& layerText, const std::string& endText, Progress* progress) {
+    if (progress) {
+        progress->SetValue(0);
+        progress->SetLabel("Converting");
+        progress->SetMaximum(s.projectMax.z);
+    }
+    s.printOffset = s.PrintMargin;
+    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
+    s.gcode.Commands.clear();
+    float printHeight = s.PrintMargin.z;
+    if (s.RaftEnable) {
+        s.printOffset.x += s.RaftSize;
+        s.printOffset.y += s.RaftSize;
+        MakeRaft(s, state, printHeight);
+    }
+    float E = 0;
+    int layerNumber = 0;
+    bool layersRise = s.LayerThickness > 0;
+    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+        if (progress) {
+            progress->SetValue(sliceHeight);
+            progress->LetEventsRun();
+        }
+        LayerJob job{s, sliceHeight, printHeight, layerNumber};
+        for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
+            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+                Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
+                CuttingPlane plane = CutAndLink(job, s.rfo.Objects[i].files[j].model, transform);
+                std::vector<Vector2f> infill = InfillInsideShells(job, plane);
+                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
+                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
+                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
+            }
+        ++layerNumber;
+        printHeight += s.LayerThickness;
+        float nextHeight = sliceHeight + s.LayerThickness;
+        layersRise = nextHeight > sliceHeight;
+        sliceHeight = nextHeight;
+    }
+    output.clear();
+    s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);
+    if (progress) progress->SetLabel("Done");
+}

@@ -1,0 +1,104 @@
+#include "slicer/CuttingPlane.h"
+
+#include "geometry/Matrix4f.h"
+#include "geometry/STLModel.h"
+#include "ports/SliceDrawing.h"
+#include "slicer/SliceIndex.h"
+
+namespace {
+
+void StartCut(CuttingPlane& plane, const Vector2f& min, const Vector2f& max) {
+    plane.lines.clear();
+    plane.vertices.clear();
+    plane.polygons.clear();
+    plane.Min = min;
+    plane.Max = max;
+}
+
+Vector2f FlatCorner(const Matrix4f& transform, const Vector3f& corner) {
+    Vector3f p = transform.transformPoint(corner);
+    return {p.x, p.y};
+}
+
+}  // namespace
+
+void CuttingPlane::Cut(const STLModel& model, float z, const Matrix4f& transform) {
+    StartCut(*this, FlatCorner(transform, model.Min), FlatCorner(transform, model.Max));
+    for (const Triangle& triangle : model.triangles)
+        CutPlacedTriangle(PlaceTriangle(triangle, transform), z, vertices, lines);
+}
+
+void CuttingPlane::Cut(const SliceIndex& index, float z) {
+    StartCut(*this, index.Min, index.Max);
+    const std::vector<PlacedTriangle>& triangles = index.Triangles();
+    for (int32_t i : index.Candidates(z)) CutPlacedTriangle(triangles[i], z, vertices, lines);
+}
+
+void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance) {
+    for (Polygon& polygon : polygons) {
+        std::vector<Vector2f>& points = polygon.points;
+        for (size_t j = 0; j < points.size();) {
+            size_t n = points.size();
+            const Vector2f& prev = points[(n + j - 1) % n];
+            const Vector2f& cur = points[j];
+            const Vector2f& next = points[(j + 1) % n];
+            Vector2f d1 = (cur - prev).normalized();
+            Vector2f d2 = (next - cur).normalized();
+            if ((d1 - d2).lengthSquared() < tolerance)
+                points.erase(points.begin() + j);
+            else
+                ++j;
+        }
+    }
+}
+
+int UpdateHoleFlag(Polygon& polygon) {
+    const std::vector<Vector2f>& points = polygon.points;
+    size_t n = points.size();
+    if (n == 0) return 0;
+    Vector2f reference(-6000, -6000);
+    size_t r = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2f& p = points[i];
+        if (p.x > reference.x || (p.x == reference.x && p.y > reference.y)) {
+            reference = p;
+            r = i;
+        }
+    }
+    const Vector2f& prev = points[(n + r - 1) % n];
+    const Vector2f& cur = points[r];
+    const Vector2f& next = points[(r + 1) % n];
+    polygon.hole = Cross(cur - prev, next - prev) > 0;
+    return static_cast<int>(r);
+}
+
+void CuttingPlane::DrawCut(float z, bool drawVertexNumbers, bool drawLineNumbers, SliceDrawing* drawing) const {
+    if (!drawing) return;
+    auto vertex = [this](int32_t i) {
+        return i >= 0 && static_cast<size_t>(i) < vertices.size() ? vertices[i] : Vector2f();
+    };
+    std::vector<Vector2f> ends;
+    ends.reserve(lines.size() * 2);
+    for (const CutLine& line : lines) {
+        ends.push_back(vertex(line.start));
+        ends.push_back(vertex(line.end));
+    }
+    drawing->SetColour(1, 0, 0, 1);
+    drawing->DrawLines(ends, z);
+    drawing->SetColour(1, 1, 0, 1);
+    drawing->SetPointSize(2);
+    drawing->DrawPoints(ends, z);
+    if (drawVertexNumbers)
+        for (const Polygon& polygon : offsetPolygons)
+            for (size_t i = 0; i < polygon.points.size(); ++i)
+                DrawLabel(std::to_string(i), polygon.points[i].x, polygon.points[i].y, z, drawing);
+    if (drawLineNumbers)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Vector2f middle = (ends[2 * i] + ends[2 * i + 1]) * 0.5f;
+            DrawLabel(std::to_string(i), middle.x, middle.y, z, drawing);
+        }
+}
+
+void DrawLabel(const std::string& text, float x, float y, float z, SliceDrawing* drawing) {
+    if (drawing) drawing->DrawLabel(text.substr(0, 99), x, y, z);
+}

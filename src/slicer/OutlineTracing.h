@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "slicer/CuttingPlane.h"
+
+// The steps of linking a cut into outlines.
+
+// For every vertex j the index k != j of the nearest other vertex (k running
+// upward, replaced only when strictly closer, nothing at 9999999 or more);
+// a vertex with none keeps the index found for the vertex before it (0 for
+// vertex 0).
+std::vector<int32_t> FindNearestVertices(const std::vector<Vector2f>& vertices);
+
+// Merges every vertex with its mutual nearest neighbour: marks the copies,
+// redirects the line ends to the kept vertex, drops the copies and renumbers
+// the lines.
+void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
+                          std::vector<Vector2f>& vertices);
+
+// Walks the lines into closed outlines appended to polygons, each in the
+// direction of its first line.  False when a walk does not return to its
+// start within lines + 100 steps; the outlines closed before stay.
+bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
+                   std::vector<Polygon>& polygons);

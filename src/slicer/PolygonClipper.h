@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "slicer/CuttingPlane.h"
+
+// Boolean operations on polygons with holes.  A region is a list of
+// contours read by the even-odd rule (overlapping contours cancel; the
+// input hole flags and directions do not matter).
+//
+// Results follow the outline convention: outer boundaries run clockwise and
+// holes counter-clockwise seen from above, with hole set on the holes.  Each
+// outer boundary is followed by its holes, then by the regions inside those
+// holes; siblings are ordered by their lowest-leftmost point, and every
+// contour starts at its lowest-leftmost point.  Points are kept to 1e-6
+// units; points that are not finite are dropped.
+using Region = std::vector<Polygon>;
+
+Region UniteRegions(const Region& a, const Region& b);
+Region SubtractRegion(const Region& from, const Region& removed);
+// The union of all regions, equal to uniting them one after the other.
+Region UniteAll(const std::vector<Region>& regions);
