@@ -1,8 +1,46 @@
 #include <cstdio>
+#include <string>
 
 #include "cli/Commands.h"
+#include "gcode/NumberFormat.h"
+#include "geometry/STLModel.h"
+#include "ports/Alerts.h"
 
-int RunInfo(const Arguments&) {
-    std::fprintf(stderr, "vexilo-cli: 'info' is not available yet\n");
-    return 1;
+namespace {
+
+// Collects the reader's alerts so they can be printed with the file's name.
+class CollectingAlerts : public Alerts {
+public:
+    void Alert(const std::string& text) override { messages += text + "\n"; }
+    std::string messages;
+};
+
+std::string FormatPoint(const Vector3f& p) {
+    return FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z);
+}
+
+bool PrintInfo(const std::string& path) {
+    STLModel model;
+    CollectingAlerts alerts;
+    if (!model.Read(path, &alerts)) {
+        if (alerts.messages.empty()) alerts.messages = "Error opening file: " + path + "\n";
+        std::fputs(alerts.messages.c_str(), stderr);
+        return false;
+    }
+    std::printf("%s: %zu facets, min %s, max %s\n", path.c_str(), model.triangles.size(),
+                FormatPoint(model.Min).c_str(), FormatPoint(model.Max).c_str());
+    return true;
+}
+
+}  // namespace
+
+int RunInfo(const Arguments& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: vexilo-cli info FILE...\n");
+        return 2;
+    }
+    bool allRead = true;
+    for (const std::string& path : args) allRead = PrintInfo(path) && allRead;
+    std::fflush(stdout);
+    return allRead ? 0 : 1;
 }

@@ -1,8 +1,18 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "printer/SerialPorts.h"
+#include "settings/ProcessController.h"
 
-int RunSaveSettings(const Arguments&) {
-    std::fprintf(stderr, "vexilo-cli: 'save-settings' is not available yet\n");
-    return 1;
+// Loads ./vexilo.xml as the program does at start (defaults when missing) and
+// saves it again, as pressing "Save settings" right after start would.
+int RunSaveSettings(const Arguments& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: vexilo-cli save-settings\n");
+        return 2;
+    }
+    ProcessController process;
+    process.LoadSettings(ListSerialPorts());
+    process.SaveSettings();
+    return 0;
 }

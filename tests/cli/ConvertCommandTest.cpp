@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "cli/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string Example(const std::string& name) { return std::string(VEXILO_SOURCE_DIR) + "/examples/" + name; }
+
+// What a separate G-code reader checks of a job: every move word well formed,
+// Z never going down, every position inside the build volume, extrusion
+// amounts finite and not negative (the default settings use per-move E).
+struct JobCheck {
+    int moves = 0;
+    int zSteps = 0;
+    int extruding = 0;
+    float maxZ = 0;
+    std::string firstProblem;
+};
+
+JobCheck CheckJob(const std::string& gcode, float volumeX, float volumeY, float volumeZ) {
+    static const std::regex word("^[XYZEF]-?([0-9]+\\.?[0-9]*|\\.[0-9]+)(e[+-][0-9]{3})?$");
+    JobCheck check;
+    std::istringstream lines(gcode);
+    std::string line;
+    float x = 0, y = 0, z = 0;
+    while (std::getline(lines, line)) {
+        std::string code = line.substr(0, line.find(';'));
+        std::istringstream words(code);
+        std::string command;
+        if (!(words >> command) || (command != "G1" && command != "G0")) continue;
+        ++check.moves;
+        std::string w;
+        while (words >> w) {
+            if (!std::regex_match(w, word)) {
+                if (check.firstProblem.empty()) check.firstProblem = "bad word '" + w + "' in: " + line;
+                continue;
+            }
+            float value = std::stof(w.substr(1));
+            switch (w[0]) {
+                case 'X': x = value; break;
+                case 'Y': y = value; break;
+                case 'Z':
+                    if (value < z && check.firstProblem.empty()) check.firstProblem = "Z goes down: " + line;
+                    if (value > z) ++check.zSteps;
+                    z = value;
+                    break;
+                case 'E':
+                    if ((!std::isfinite(value) || value < 0) && check.firstProblem.empty())
+                        check.firstProblem = "bad extrusion: " + line;
+                    if (value > 0) ++check.extruding;
+                    break;
+                default: break;
+            }
+        }
+        bool inside = x >= 0 && x <= volumeX && y >= 0 && y <= volumeY && z >= 0 && z <= volumeZ;
+        if (!inside && check.firstProblem.empty()) check.firstProblem = "outside the build volume: " + line;
+        if (z > check.maxZ) check.maxZ = z;
+    }
+    return check;
+}
+
+const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s\n$");
+
+}  // namespace
+
+struct ExampleJob {
+    const char* file;
+    float height;
+};
+
+class ConvertExample : public testing::TestWithParam<ExampleJob> {};
+
+TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
+    TempDir dir;
+    CliResult result = RunCli("convert -o job.gcode " + ShellQuote(Example(GetParam().file)), dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(result.out, match, summary)) << result.out;
+    int layers = std::stoi(match[1]);
+    EXPECT_NEAR(layers, GetParam().height / 0.4f, 1.0f);
+
+    JobCheck check = CheckJob(ReadFileBytes(dir.file("job.gcode")), 200, 200, 140);
+    EXPECT_EQ(check.firstProblem, "");
+    EXPECT_GT(check.moves, layers * 4);
+    EXPECT_GT(check.extruding, layers * 4);
+    EXPECT_GE(check.zSteps, layers - 1);
+    EXPECT_NEAR(check.maxZ, GetParam().height, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
+                         testing::Values(ExampleJob{"cube-20mm.stl", 20}, ExampleJob{"cube-with-hole.stl", 10},
+                                         ExampleJob{"two-parts.rfo", 20}));
+
+TEST(ConvertCommand, DefaultOutputReplacesTheExtension) {
+    TempDir dir;
+    WriteFileBytes(dir.file("part.stl"), ReadFileBytes(Example("cube-20mm.stl")));
+    CliResult result = RunCli("convert part.stl", dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(ReadFileBytes(dir.file("part.gcode")).find("G1 "), std::string::npos);
+}
+
+TEST(ConvertCommand, UsesTheSettingsFileOfTheWorkingFolder) {
+    TempDir dir;
+    WriteFileBytes(dir.file("vexilo.xml"),
+                   "<?xml version=\"1.0\"?>\r\n<root>\r\n\t<ProcessController LayerThickness=\"1\" "
+                   "GCodeStartText=\"; my start&#10;\"/>\r\n</root>\r\n");
+    CliResult result = RunCli("convert -o out.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, 10), "20 layers,");
+    EXPECT_EQ(ReadFileBytes(dir.file("out.gcode")).rfind("; my start\n", 0), 0u);
+}
+
+TEST(ConvertCommand, FailuresGiveTheirExitStatus) {
+    TempDir dir;
+    EXPECT_EQ(RunCli("convert", dir.path()).exitCode, 2);
+    EXPECT_EQ(RunCli("convert -o", dir.path()).exitCode, 2);
+    EXPECT_EQ(RunCli("convert --bogus x.stl", dir.path()).exitCode, 2);
+
+    CliResult missing = RunCli("convert missing.stl", dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("missing.stl"), std::string::npos) << missing.err;
+
+    CliResult unwritable =
+        RunCli("convert -o no/such/folder/out.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("Error saving GCode file"), std::string::npos) << unwritable.err;
+}
