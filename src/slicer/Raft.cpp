@@ -1,0 +1,145 @@
+#include "slicer/Raft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/Intersection.h"
+#include "settings/ProcessController.h"
+
+namespace {
+
+// A pathological spacing (tiny against the raft's size) would otherwise try
+// candidate lines for hours; no real raft comes near this many per layer.
+const long maxCandidatesPerLayer = 1000000;
+const float pi = 3.14159265358979323846f;
+// Layer counts from a hand-edited settings file are kept to a raft that
+// still fits in memory; the window offers 0 to 5.
+const int maxLayersOfAKind = 10000;
+
+struct RaftRectangle {
+    float x0, y0, x1, y1;
+};
+
+struct RaftLayer {
+    float spacing;
+    float thickness;
+    float materialRatio;
+};
+
+RaftLayer LayerSettings(const ProcessController& s, bool base) {
+    if (base) return {s.RaftBaseDistance, s.RaftBaseThickness, s.RaftMaterialPrDistanceRatio};
+    return {s.RaftInterfaceDistance, s.RaftInterfaceThickness, s.RaftInterfaceMaterialPrDistanceRatio};
+}
+
+// The crossings of the candidate line a -> b with the rectangle's edges, in
+// the order the edges are tried.
+std::vector<ScanLineHit> CrossRectangle(const Vector2f& a, const Vector2f& b, const RaftRectangle& r) {
+    const Vector2f edges[4][2] = {
+        {{r.x0, r.y0}, {r.x0, r.y1}},
+        {{r.x1, r.y1}, {r.x0, r.y1}},
+        {{r.x1, r.y1}, {r.x1, r.y0}},
+        {{r.x0, r.y0}, {r.x1, r.y0}},
+    };
+    std::vector<ScanLineHit> hits;
+    for (const auto& edge : edges)
+        if (std::optional<ScanLineHit> hit = IntersectScanLine(a, b, edge[0], edge[1])) hits.push_back(*hit);
+    return hits;
+}
+
+class RaftBuilder {
+public:
+    RaftBuilder(ProcessController& settings, LayerPathState& state, float& printHeight)
+        : s(settings), state(state), printHeight(printHeight) {
+        float R = s.RaftSize;
+        float ox = s.printOffset.x, oy = s.printOffset.y;
+        rectangle = {s.projectMin.x - R + ox, s.projectMin.y - R + oy, s.projectMax.x + R + ox,
+                     s.projectMax.y + R + oy};
+        Vector2f extent((s.projectMax.x + R) - (s.projectMin.x + R), (s.projectMax.y + R) - (s.projectMin.y + R));
+        centre = Vector2f(ox, oy) + extent / 2;
+        float high = rectangle.x1 > rectangle.y1 ? rectangle.x1 : rectangle.y1;
+        float low = rectangle.x0 < rectangle.y0 ? rectangle.x0 : rectangle.y0;
+        halfLength = std::sqrt(2.0f) * (high - low) * 0.5f;
+        lastLinePoint = centre;
+    }
+
+    void LayLayer(int layer, bool base) {
+        RaftLayer settings = LayerSettings(s, base);
+        float angle = (s.RaftRotation + s.RaftRotationPrLayer * static_cast<float>(layer)) / 180 * pi;
+        Vector2f direction(std::cos(angle), std::sin(angle));
+        Vector2f perpendicular(-std::sin(angle), std::cos(angle));
+        if (settings.spacing > 0) LayLines(direction, perpendicular, settings);
+        AppendMoveZ(SetSpeed);
+        printHeight += settings.thickness * s.LayerThickness;
+        AppendMoveZ(LayerChange);
+    }
+
+private:
+    void LayLines(const Vector2f& direction, const Vector2f& perpendicular, const RaftLayer& settings) {
+        const float B = halfLength;
+        bool flip = false;
+        long candidates = 0;
+        for (float D = -B; D < B && candidates < maxCandidatesPerLayer; ++candidates) {
+            Vector2f a = centre + direction * B + perpendicular * D;
+            Vector2f b = centre - direction * B + perpendicular * D;
+            if (flip) std::swap(a, b);
+            std::vector<ScanLineHit> hits = CrossRectangle(a, b, rectangle);
+            if (hits.size() == 2) {
+                if (hits[1].d < hits[0].d) std::swap(hits[0], hits[1]);
+                Vector3f from(hits[0].point.x, hits[0].point.y, printHeight);
+                Vector3f to(hits[1].point.x, hits[1].point.y, printHeight);
+                TravelTo(from);
+                EmitMove(state, from, to, s.DistanceToReachFullSpeed, settings.materialRatio, s.gcode.Commands,
+                         printHeight, s.MinPrintSpeedXY, s.MaxPrintSpeedXY, s.Use3DGcode, E, s.EnableAcceleration,
+                         s.UseIncrementalEcode);
+                state.LastPosition = to;
+                flip = !flip;
+                lastLinePoint = hits[1].point;
+            } else {
+                lastLinePoint = b;
+            }
+            float next = D + settings.spacing;
+            if (next == D) break;  // the spacing is lost in the rounding: no further line
+            D = next;
+        }
+    }
+
+    // A plain or accelerated line is written as moves towards its end only,
+    // so the nozzle has to be brought to its start first.  The switched
+    // extruder group moves there itself.
+    void TravelTo(const Vector3f& start) {
+        if (s.Use3DGcode && !s.EnableAcceleration) return;
+        if (state.LastPosition == start) return;
+        EmitMove(state, state.LastPosition, start, s.DistanceToReachFullSpeed, 0, s.gcode.Commands, printHeight,
+                 s.MinPrintSpeedXY, s.MaxPrintSpeedXY, s.Use3DGcode, E, s.EnableAcceleration, s.UseIncrementalEcode);
+        state.LastPosition = start;
+    }
+
+    void AppendMoveZ(GCodeKind kind) {
+        GCodeCommand command;
+        command.Kind = kind;
+        command.Position = Vector3f(lastLinePoint.x, lastLinePoint.y, printHeight);
+        command.FeedRate = s.MinPrintSpeedZ;
+        command.Extrusion = E;
+        command.Comment = "Move Z";
+        s.gcode.Commands.push_back(command);
+    }
+
+    ProcessController& s;
+    LayerPathState& state;
+    float& printHeight;
+    RaftRectangle rectangle{};
+    Vector2f centre;
+    float halfLength = 0;
+    float E = 0;  // the raft counts its own extrusion
+    Vector2f lastLinePoint;
+};
+
+}  // namespace
+
+void MakeRaft(ProcessController& settings, LayerPathState& state, float& printHeight) {
+    RaftBuilder builder(settings, state, printHeight);
+    int baseLayers = std::clamp(settings.RaftBaseLayerCount, 0, maxLayersOfAKind);
+    int interfaceLayers = std::clamp(settings.RaftInterfaceLayerCount, 0, maxLayersOfAKind);
+    for (int layer = 0; layer < baseLayers + interfaceLayers; ++layer) builder.LayLayer(layer, layer < baseLayers);
+}
