@@ -15,6 +15,8 @@ const char* const DefaultGCodeEndText =
     "G1 X0 Y0 F2000.0       ;feed for start of next move\n"
     "M104 S0.0                    ;Heater off\n";
 
+// The constructor gives the defaults only; it must not read the settings
+// file, since LoadSettings takes its defaults from a freshly built record.
 ProcessController::ProcessController()
     : GCodeStartText(DefaultGCodeStartText),
       GCodeEndText(DefaultGCodeEndText),

@@ -14,9 +14,13 @@ class ProcessController {
 public:
     ProcessController();
 
-    // Settings file "./vexilo" + ".xml" in the working directory.
-    void LoadSettings();
-    void SaveSettings();
+    // Settings file settingsName + ".xml" ("./vexilo.xml", in the working
+    // directory).  Loading gives every missing key its default and never
+    // changes the file; highestSerialPort (1 to 9, 0 for none present)
+    // completes a port name "COM ".  Saving keeps whatever else the file
+    // holds and returns whether the file was written.
+    void LoadSettings(int highestSerialPort = 0);
+    bool SaveSettings();
 
     // Bounds of all transformed models; when zoom is given it receives the
     // view's zoom (the window controller's), otherwise it is left alone.
