@@ -81,8 +81,11 @@ TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
         EXPECT_NEAR(lines[i].to.y, down ? 10 : 22.66f, 1e-4);
         EXPECT_EQ(lines[i].to.z, 0);
     }
-    for (const GCodeCommand& c : s.gcode.Commands)
-        if (c.Kind == LinearMove && c.Extrusion > 0) EXPECT_NEAR(c.Extrusion, 12.66f * 1.7f, 1e-3);
+    for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind == LinearMove && c.Extrusion > 0) {
+            EXPECT_NEAR(c.Extrusion, 12.66f * 1.7f, 1e-3);
+        }
+    }
 
     // The layer ends with the two "Move Z" commands at the far end of the
     // thirteenth candidate (k = 12, x = 7.353), swapped after nine lines.
@@ -186,7 +189,9 @@ TEST_P(RaftLayerCountTest, NegativeCountsCountAsZero) {
     MakeRaft(s, state, printHeight);
     EXPECT_EQ(MoveZCommands(s.gcode.Commands).size(), GetParam().moveZCommands);
     EXPECT_FLOAT_EQ(printHeight, GetParam().height);
-    if (GetParam().moveZCommands == 0) EXPECT_TRUE(s.gcode.Commands.empty());
+    if (GetParam().moveZCommands == 0) {
+        EXPECT_TRUE(s.gcode.Commands.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RaftLayerCountTest,
