@@ -65,10 +65,11 @@ SegmentIntersection IntersectSegments(const Vector2f& p0, const Vector2f& p1,
     Vector2f u = p1 - p0, v = q1 - q0, w = p0 - q0;
     float d = Cross(u, v);
     if (std::fabs(d) < kParallelLimit) return IntersectParallel(p0, p1, q0, q1);
+    // Written so that a NaN from non-finite input also gives no point.
     float s = Cross(v, w) / d;
-    if (s < 0 || s > 1) return NoPoint();
+    if (!(s >= 0 && s <= 1)) return NoPoint();
     float t = Cross(u, w) / d;
-    if (t < 0 || t > 1) return NoPoint();
+    if (!(t >= 0 && t <= 1)) return NoPoint();
     return OnePoint(p0 + u * s);
 }
 

@@ -1,8 +1,8 @@
 #include "geometry/STLModel.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -15,10 +15,15 @@ namespace {
 const float kFarAway = 1e8f;
 const float kPi = 3.14159265358979f;
 
-// The first four bytes of the file are "soli".
+// The first four bytes of the file are "soli", in any case: a text file
+// written in capitals is text too.  A binary file with such a header still
+// reaches the binary reader when the text reader fails on it.
 bool StartsLikeText(std::FILE* file) {
     char start[4];
-    return std::fread(start, 1, 4, file) == 4 && std::memcmp(start, "soli", 4) == 0;
+    if (std::fread(start, 1, 4, file) != 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(start[i])) != "soli"[i]) return false;
+    return true;
 }
 
 void Widen(Vector3f& min, Vector3f& max, const Vector3f& p) {

@@ -75,12 +75,15 @@ public:
             readAny = true;
             char c = buffer_[position_++];
             if (c == '\n') break;
+            if (c == '\0') sawZeroByte_ = true;
             if (length < kMaxReadLength) line_[length++] = c;
         }
         line_[length] = '\0';
         return readAny;
     }
     const char* line() const { return line_; }
+    // Text never holds a zero byte; binary data almost always does.
+    bool sawZeroByte() const { return sawZeroByte_; }
 
 private:
     bool Refill() {
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
     size_t filled_ = 0;
     size_t position_ = 0;
+    bool sawZeroByte_ = false;
     char line_[kMaxReadLength + 1] = {};
 };
 
@@ -173,6 +177,7 @@ bool ReadLines(LineSource& lines, std::vector<Triangle>& triangles) {
     std::vector<Triangle> read;
     TextTables tables(read);
     while (lines.Next()) {
+        if (lines.sawZeroByte()) break;
         const char* word = SkipBlanks(lines.line());
         if (!*word || *word == '!' || *word == '#' || *word == '$') continue;
         const char* wordEnd = SkipWord(word);
@@ -185,6 +190,13 @@ bool ReadLines(LineSource& lines, std::vector<Triangle>& triangles) {
             ReportUnrecognizedWord();
             return false;
         }
+    }
+    // A binary file whose header starts with "solid" can hide its data in
+    // lines that start with a zero byte (read as empty) or in the tail of an
+    // over-long line; it must fail here to reach the binary reader.
+    if (lines.sawZeroByte()) {
+        ReportUnrecognizedWord();
+        return false;
     }
     tables.Flush();
     triangles.insert(triangles.end(), read.begin(), read.end());

@@ -1,0 +1,185 @@
+// Broken and hostile STL files: truncated data, lying counts, over-long
+// lines, tables running full, facets short of corners, random bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/STLModel.h"
+#include "geometry/StlTextReader.h"
+#include "support/MeshFactory.h"
+#include "support/RecordingAlerts.h"
+#include "support/StlWriter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class StlBadInputTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& bytes) {
+        std::string path = dir.file("model.stl");
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    bool Read(const std::string& bytes) {
+        ::testing::internal::CaptureStdout();
+        bool ok = model.Read(Write(bytes), &alerts);
+        output = ::testing::internal::GetCapturedStdout();
+        return ok;
+    }
+
+    TempDir dir;
+    STLModel model;
+    RecordingAlerts alerts;
+    std::string output;
+};
+
+std::string FacetText(const Vector3f& a, const Vector3f& b, const Vector3f& c) {
+    return StlText({{a, b, c, FacetNormal(a, b, c)}}).substr(std::string("solid vexilo\n").size());
+}
+
+TEST_F(StlBadInputTest, BinaryCountsBeyondTheDataStopAtTheEnd) {
+    std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 30});
+    std::vector<Triangle> three(box.begin(), box.begin() + 3);
+    struct Case { const char* name; uint32_t announced; std::string tail; size_t expected; };
+    const Case cases[] = {
+        {"ten announced, three held", 10, "", 3},
+        {"a torn last record", 10, std::string(20, '\x01'), 3},
+        {"four billion announced", 0xFFFFFFFFu, "", 3},
+        {"fewer announced than held", 2, "", 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Read(StlBinaryWithCount(three, c.announced) + c.tail)) << c.name;
+        EXPECT_EQ(model.triangles.size(), c.expected) << c.name;
+        EXPECT_EQ(output, "") << c.name;
+        EXPECT_TRUE(alerts.texts.empty()) << c.name;
+        EXPECT_EQ(model.Min, Vector3f(0, 0, 0)) << c.name;  // oriented and moved as usual
+    }
+}
+
+TEST_F(StlBadInputTest, FilesTooShortForAnyForm) {
+    const std::string contents[] = {"", "x", "soli", std::string(83, '\0'), "solid\nnonsense\n"};
+    for (const std::string& content : contents) {
+        alerts.texts.clear();
+        EXPECT_FALSE(Read(content)) << content.size();
+        ASSERT_EQ(alerts.texts.size(), 1u) << content.size();
+        EXPECT_EQ(alerts.texts[0], "Error reading file: " + dir.file("model.stl"));
+        EXPECT_TRUE(model.triangles.empty());
+    }
+}
+
+TEST_F(StlBadInputTest, SolidAloneIsAnEmptyTextModel) {
+    ASSERT_TRUE(Read("solid nothing\n"));
+    EXPECT_TRUE(model.triangles.empty());
+    EXPECT_EQ(model.Max, Vector3f(-2e8f, -2e8f, -2e8f));
+}
+
+TEST_F(StlBadInputTest, FacetsShortOfThreeCornersGiveNoTriangle) {
+    std::string text =
+        "solid s\n"
+        "facet normal 0 0 1\nouter loop\nvertex 1 1 1\nvertex 2 2 2\nendloop\nendfacet\n"
+        "facet normal 0 0 1\nouter loop\nendloop\nendfacet\n"
+        "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 0 0 10\nvertex 10 10 0\nendloop\nendfacet\n"
+        "facet normal 0 0 1\nouter loop\nvertex 9 9 9\n";  // cut off inside a facet
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(ReadStlText(Write(text), triangles));
+    ASSERT_EQ(triangles.size(), 1u);
+    EXPECT_EQ(triangles[0].A, Vector3f(5, 5, 5));
+}
+
+TEST_F(StlBadInputTest, FacetCutOffAfterThreeCornersIsKept) {
+    std::string text = "solid s\nfacet normal 1 2 3\nouter loop\nvertex 5 5 5\nvertex 0 0 10\nvertex 10 10 0";
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(ReadStlText(Write(text), triangles));
+    ASSERT_EQ(triangles.size(), 1u);
+    EXPECT_EQ(triangles[0].C, Vector3f(10, 10, 0));
+}
+
+TEST_F(StlBadInputTest, OverLongLinesAreCutAt255Characters) {
+    const std::string facet = FacetText({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    // A long name and a long comment: only their start is read, the rest of
+    // the line is passed over.
+    std::string longLines = "solid " + std::string(5000, 'n') + "\n#" + std::string(100000, 'c') + "\n" + facet;
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(ReadStlText(Write(longLines), triangles));
+    EXPECT_EQ(triangles.size(), 1u);
+
+    // Numbers past the 255th character of a corner line are not seen: the
+    // line does not scan, the facet ends early and the lines after it no
+    // longer fit, so the text form fails.
+    std::string farNumbers = "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex" + std::string(300, ' ') +
+                             "10 0 0\nvertex 0 10 0\nendloop\nendfacet\n" + facet;
+    triangles.clear();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(ReadStlText(Write(farNumbers), triangles));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Unrecognized first word"), std::string::npos);
+    EXPECT_TRUE(triangles.empty());
+
+    // A single endless line of an unknown word fails the text form.
+    ASSERT_TRUE(Read("solid s\n" + std::string(300000, 'z')));
+    EXPECT_NE(output.find("STLA_READ - Fatal error!"), std::string::npos);
+}
+
+TEST_F(StlBadInputTest, TextPastTheCornerTableIsReadWhole) {
+    // Every corner beyond the first thousand takes a table entry, so about
+    // 66700 facets fill the 200000-entry corner table.
+    std::vector<Triangle> mesh = MakeTessellatedSolid(70000);
+    ASSERT_GT(mesh.size() * 3, 200000u);
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(ReadStlText(Write(StlText(mesh)), triangles));
+    ASSERT_EQ(triangles.size(), mesh.size());
+    for (size_t i = 0; i < mesh.size(); i += 997) {
+        EXPECT_EQ(triangles[i].A, mesh[i].A) << i;
+        EXPECT_EQ(triangles[i].C, mesh[i].C) << i;
+    }
+    EXPECT_EQ(triangles.back().B, mesh.back().B);
+}
+
+TEST_F(StlBadInputTest, TextPastTheFacetTableIsReadWhole) {
+    // The same three corners again and again are all found by the look-up,
+    // so the 200000-entry facet table is the first to fill.
+    const std::string facet = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n";
+    const size_t count = 200010;
+    std::string text = "solid many\n";
+    text.reserve(count * facet.size() + 200);
+    for (size_t i = 0; i < count; ++i) text += facet;
+    text += FacetText({0, 0, 0}, {2, 0, 0}, {0, 3, 0});
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(ReadStlText(Write(text), triangles));
+    ASSERT_EQ(triangles.size(), count + 1);
+    EXPECT_EQ(triangles[count - 1].B, Vector3f(1, 0, 0));
+    EXPECT_EQ(triangles.back().C, Vector3f(0, 3, 0));
+}
+
+TEST_F(StlBadInputTest, RandomBytesNeverCrash) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        size_t size = random() % 3000;
+        std::string bytes(size, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 256);
+        if (round % 3 == 0 && size >= 6) bytes.replace(0, 6, "solid ");
+        bool ok = Read(bytes);
+        bool text = size >= 4 && bytes.compare(0, 4, "soli") == 0;
+        if (!text) {
+            EXPECT_EQ(ok, size >= 84) << round;
+            if (ok) {
+                EXPECT_LE(model.triangles.size(), (size - 84) / 50) << round;
+            }
+        }
+        if (!ok) {
+            EXPECT_EQ(alerts.texts.back(), "Error reading file: " + dir.file("model.stl"));
+        }
+    }
+}
+
+TEST_F(StlBadInputTest, NonFiniteCoordinatesDoNotBreakLoading) {
+    const float inf = INFINITY;
+    std::vector<Triangle> bad = {{{NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {}},
+                                 {{0, 0, 0}, {inf, 0, 0}, {0, -inf, 0}, {}}};
+    ASSERT_TRUE(Read(StlBinary(bad)));
+    EXPECT_EQ(model.triangles.size(), 2u);
+}
+
+}  // namespace
