@@ -10,9 +10,9 @@
 //
 // Results follow the outline convention: outer boundaries run clockwise and
 // holes counter-clockwise seen from above, with hole set on the holes.  Each
-// outer boundary is followed by its holes, then by the regions inside those
-// holes; siblings are ordered by their lowest-leftmost point, and every
-// contour starts at its lowest-leftmost point.  Points are kept to 1e-6
+// outer boundary is followed by its holes, each hole by the regions inside
+// it; siblings are ordered by their lowest-leftmost point, and every contour
+// starts at its lowest-leftmost point.  Points are kept to 1e-6
 // units; points that are not finite are dropped.
 using Region = std::vector<Polygon>;
 

@@ -32,6 +32,8 @@ Vector2f OffsetCorner(const Vector2f& prev, const Vector2f& cur, const Vector2f&
     Vector2f b = (d2 - d1).normalized();
     float lengths = d1.length() * d2.length();
     if (lengths == 0) return cur;
+    // A straight point moves square to its edges, as nearly straight ones do.
+    if (b.x == 0 && b.y == 0) return cur + Vector2f(d1.y, -d1.x) * k;
     // Rounding can push the cosine of a straight point past 1.
     float m = std::acos(std::clamp(Dot(d1, d2) / lengths, -1.0f, 1.0f));
     float a = m > 0 ? m + kPi : m - kPi;
