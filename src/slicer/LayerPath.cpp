@@ -1,5 +1,7 @@
 #include "slicer/LayerPath.h"
 
+#include "slicer/LayerPathNearest.h"
+
 namespace {
 
 // The settings every move of one call shares.
@@ -136,25 +138,25 @@ void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
     commands.push_back(MakeCommand(LayerChange, Vector3f(0, 0, z), speedZ, E));
     commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), minSpeedXY, E));
 
-    std::vector<Vector3f> path = CollectPathPoints(plane, infill, z);
-    std::vector<bool> used(path.size(), false);
-    int i = FindNearestUnused(path, used, state.LastPosition);
+    NearestUnusedFinder nearest(CollectPathPoints(plane, infill, z));
+    const std::vector<Vector3f>& path = nearest.Points();
+    int i = nearest.Find(state.LastPosition);
     if (i == -1) return;
-    used[i] = true;
+    nearest.MarkUsed(i);
     for (;;) {
         if (path[i] != state.LastPosition)
             EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
                      maxSpeedXY, use3D, E, acceleration, incrementalE);
         state.LastPosition = path[i];
-        used[i] = true;
+        nearest.MarkUsed(i);
         i = OtherEnd(i);
-        used[i] = true;
+        nearest.MarkUsed(i);
         EmitMove(state, state.LastPosition, path[i], accelerationDistance, extrusionFactor, commands, z,
                  minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
         state.LastPosition = path[i];
-        i = FindNearestUnused(path, used, state.LastPosition);
+        i = nearest.Find(state.LastPosition);
         if (i == -1) break;
-        used[i] = true;
+        nearest.MarkUsed(i);
     }
     state.LastLayerZ = z;
 }
