@@ -268,6 +268,14 @@ bool FirmwareSimulator::WaitForManualCommands(size_t count, int timeoutMs) const
     return WaitFor(timeoutMs, [&] { return handler_.ManualCommands().size() >= count; });
 }
 
+bool FirmwareSimulator::WaitForManualCommand(const std::string& command, size_t from, int timeoutMs) const {
+    return WaitFor(timeoutMs, [&] {
+        const std::vector<std::string>& commands = handler_.ManualCommands();
+        return from < commands.size() && std::find(commands.begin() + static_cast<long>(from), commands.end(),
+                                                   command) != commands.end();
+    });
+}
+
 std::vector<AcceptedLine> FirmwareSimulator::Accepted() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return handler_.Accepted();

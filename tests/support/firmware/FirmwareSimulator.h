@@ -73,6 +73,8 @@ public:
     bool WaitForAccepted(size_t count, int timeoutMs) const;
     bool WaitForRawLines(size_t count, int timeoutMs) const;
     bool WaitForManualCommands(size_t count, int timeoutMs) const;
+    // Waits for the manual command at index `from` or later.
+    bool WaitForManualCommand(const std::string& command, size_t from, int timeoutMs) const;
 
     static const char* LineEnd(bool crlf) { return crlf ? "\r\n" : "\n"; }
 

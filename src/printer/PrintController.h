@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Alerts;
+class GCodeText;
+class PrintButtons;
+class PrinterView;
+class ProcessController;
+class RepRapSerial;
+class Timers;
+
+// The printer operations of the controller: connecting, starting, pausing,
+// continuing and restarting a print of the G-code text, and manual control
+// (heater, fan, power, extruder, homing, jogging, typed G-code, the twenty
+// custom buttons), the temperature poll and the port listing.  Both front
+// ends use it; the window's controller forwards its operations here.
+//
+// Every port pointer may be null.  A null buttons port means no window: the
+// temperature poll then re-arms after NoWindowPollSeconds.  The object must
+// outlive the connection's job (FinishPrint is called from its threads).
+class PrintController {
+public:
+    static constexpr double NoWindowPollSeconds = 10.0;
+    static constexpr double PollStartSeconds = 1.0;
+    static constexpr double MinPollSeconds = 0.1;
+    static constexpr int ConnectWaitMs = 5000;
+    static constexpr int CustomButtonCount = 20;
+
+    PrintController(RepRapSerial& serial, ProcessController& settings, GCodeText* gcodeText, Alerts* alerts,
+                    PrintButtons* buttons, PrinterView* view, Timers* timers);
+    ~PrintController();
+    PrintController(const PrintController&) = delete;
+    PrintController& operator=(const PrintController&) = delete;
+
+    // Extruder state of manual control.
+    bool extrudeForward = true;  // the opposite of the "Reverse" toggle
+    int extruderSpeed = 3000;    // mm/min
+    int extrudeLength = 150;     // mm
+    bool extruderRunning = false;
+
+    // Where ListSerialPorts finds /dev and /sys (tests use a fake tree); empty = the system's.
+    std::string serialDeviceRoot;
+
+    // Called at the end of every FinishPrint (on the thread that ends the job).
+    std::function<void()> onPrintFinished;
+
+    void ConnectToPrinter(bool on);
+    void StartPrint();
+    void Print();
+    void Restart();
+    void Pause();
+    void Continue();
+    void FinishPrint();
+
+    void SwitchHeat(bool on, float targetTemperature);
+    void SetFan(int speed);
+    void SetPower(bool on);
+    void RunExtruder();
+    void Home(const std::string& axis);
+    void Move(const std::string& axis, float distance);
+    void Goto(const std::string& axis, float position);
+    void SendNow(const std::string& text);
+
+    void SendCustomButton(int number);
+    void TestCustomButton();
+    void SaveCustomButton();
+    void LoadCustomButton(int index);
+
+    // One tick of the temperature poll: while TempReadingEnabled, "M105" and
+    // the next tick after TempUpdateSpeed seconds.
+    void TemperaturePoll();
+    // The temperature "Enable" toggle: sets TempReadingEnabled; switched on,
+    // it starts one more poll chain with a first tick after 1 second.
+    void SetTempReading(bool on);
+
+    // Enables items "COM1" to "COM9" of the port menus as the ports exist;
+    // returns the highest present, 0 when none.
+    int ListSerialPorts();
+
+    // The lines StartPrint queues from a G-code text.
+    static std::vector<std::string> JobLines(const std::string& text);
+
+private:
+    void ConnectWithSettings();
+    void ArmTemperaturePoll(double seconds);
+    void Alert(const std::string& text);
+    bool IsAxis(const std::string& axis) const;
+    void SetPrintButton(const std::string& label, bool pressed, bool active);
+    void SetPauseButton(const std::string& label, bool pressed, bool active);
+
+    RepRapSerial& serial_;
+    ProcessController& settings_;
+    GCodeText* gcodeText_;
+    Alerts* alerts_;
+    PrintButtons* buttons_;
+    PrinterView* view_;
+    Timers* timers_;
+    // Timers hold it weakly, so a tick after destruction does nothing.
+    std::shared_ptr<PrintController*> alive_;
+};
