@@ -93,6 +93,20 @@ TEST(XmlLayout, SavedFileReadsBackToTheSameBytes) {
     EXPECT_EQ(document.Render(), file);
 }
 
+TEST(XmlLayout, SaveKeepsThePermissionsOfTheReplacedFile) {
+    TempDir dir;
+    const std::string path = dir.file("mode.xml");
+    WriteFileBytes(path, kDeclaration + "<root/>");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    XmlDocument document = XmlDocument::Open(path);
+    document.Root()->AddChild("added");
+    ASSERT_TRUE(document.Save());
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadFileBytes(path), kDeclaration + "\r\n<root>\r\n\t<added/>\r\n</root>\r\n");
+}
+
 TEST(XmlLayout, SaveWithoutFileNameFails) {
     XmlDocument document;
     EXPECT_FALSE(document.Save());
