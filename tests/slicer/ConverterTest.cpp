@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/Matrix4f.h"
+#include "ports/Progress.h"
+#include "settings/ProcessController.h"
+#include "slicer/Converter.h"
+#include "support/MeshFactory.h"
+#include "SlicerFixtures.h"
+
+namespace {
+
+class RecordingProgress : public Progress {
+public:
+    void SetMaximum(double maximum) override { maxima.push_back(maximum); }
+    void SetValue(double value) override { values.push_back(value); }
+    void SetLabel(const std::string& label) override { labels.push_back(label); }
+    void LetEventsRun() override { ++eventRuns; }
+    std::vector<double> maxima, values;
+    std::vector<std::string> labels;
+    int eventRuns = 0;
+};
+
+void AddFile(ProcessController& s, const std::vector<Triangle>& triangles, size_t object = 0) {
+    if (s.rfo.Objects.size() <= object) s.rfo.Objects.resize(object + 1);
+    RFO_File file;
+    file.model = ModelOf(triangles);
+    s.rfo.Objects[object].files.push_back(file);
+}
+
+// The layer changes of the object layers (the raft's carry "Move Z").
+std::vector<float> LayerHeights(const ProcessController& s) {
+    std::vector<float> heights;
+    for (const GCodeCommand& c : s.gcode.Commands)
+        if (c.Kind == LayerChange && c.Comment.empty()) heights.push_back(c.Position.z);
+    return heights;
+}
+
+std::vector<GCodeCommand> MovesOfLayer(const ProcessController& s, size_t layer) {
+    std::vector<GCodeCommand> moves;
+    size_t seen = 0;
+    for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind == LayerChange && c.Comment.empty()) ++seen;
+        else if (c.Kind == LinearMove && seen == layer + 1) moves.push_back(c);
+    }
+    return moves;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
+struct Converted {
+    std::string text;
+    RecordingProgress progress;
+};
+
+Converted Convert(ProcessController& s, Converter& converter) {
+    Converted result;
+    converter.ConvertToGCode(s, result.text, "START", "LAYER", "END", &result.progress);
+    return result;
+}
+
+Converted Convert(ProcessController& s) {
+    Converter converter;
+    return Convert(s, converter);
+}
+
+// A 10 x 10 x 2 slab from the origin with the bounds set for it.
+ProcessController SlabProject() {
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
+    s.UpdateProjectBounds(nullptr);
+    return s;
+}
+
+TEST(ConverterTest, SliceAndPrintHeightsAreRunningSingleSums) {
+    ProcessController s = SlabProject();
+    s.PrintMargin = {10, 10, 0.5f};
+    Converted run = Convert(s);
+    ASSERT_EQ(run.progress.values.size(), 6u);
+    const double slices[] = {0, 0.2, 0.6, 1.0, 1.4, 1.8};
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(run.progress.values[i], slices[i], 1e-6);
+    std::vector<float> heights = LayerHeights(s);
+    ASSERT_EQ(heights.size(), 5u);
+    const float prints[] = {0.5f, 0.9f, 1.3f, 1.7f, 2.1f};
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(heights[i], prints[i], 1e-6f);
+    EXPECT_EQ(run.progress.labels, (std::vector<std::string>{"Converting", "Done"}));
+    EXPECT_EQ(run.progress.maxima, (std::vector<double>{2}));
+    EXPECT_EQ(run.progress.eventRuns, 5);
+    EXPECT_EQ(Occurrences(run.text, "LAYER"), 5u);
+    EXPECT_EQ(run.text.rfind("START\n", 0), 0u);
+    EXPECT_EQ(run.text.substr(run.text.size() - 4), "END\n");
+    EXPECT_EQ(s.printOffset, Vector3f(10, 10, 0.5f));
+}
+
+TEST(ConverterTest, ShellIsPrintedAtTheMarginPlusHalfTheWidth) {
+    ProcessController s = SlabProject();
+    s.ShellOnly = true;
+    Convert(s);
+    std::vector<GCodeCommand> moves = MovesOfLayer(s, 0);
+    ASSERT_FALSE(moves.empty());
+    for (const GCodeCommand& c : moves) {
+        bool onShell = std::abs(c.Position.x - 10.35f) < 1e-4f || std::abs(c.Position.x - 19.65f) < 1e-4f ||
+                       std::abs(c.Position.y - 10.35f) < 1e-4f || std::abs(c.Position.y - 19.65f) < 1e-4f;
+        EXPECT_TRUE(onShell) << c.Position.x << "," << c.Position.y;
+    }
+}
+
+TEST(ConverterTest, InfillIsLaidInsideTheShellUnlessShellOnly) {
+    ProcessController s = SlabProject();
+    Convert(s);
+    size_t withInfill = MovesOfLayer(s, 0).size();
+    bool inside = false;
+    for (const GCodeCommand& c : MovesOfLayer(s, 0))
+        inside |= c.Position.x > 11 && c.Position.x < 19 && c.Position.y > 11 && c.Position.y < 19;
+    EXPECT_FALSE(inside);  // infill ends sit on the inner boundary, 0.7 inside
+    s.ShellOnly = true;
+    Convert(s);
+    EXPECT_LT(MovesOfLayer(s, 0).size(), withInfill);
+}
+
+TEST(ConverterTest, RaftLiftsTheFirstObjectLayer) {
+    ProcessController s = SlabProject();
+    s.RaftEnable = true;
+    s.RaftBaseLayerCount = 1;
+    s.RaftInterfaceLayerCount = 2;
+    s.RaftBaseThickness = 1;
+    s.RaftInterfaceThickness = 1;
+    s.PrintMargin = {10, 10, 0.3f};
+    Convert(s);
+    std::vector<float> heights = LayerHeights(s);
+    ASSERT_FALSE(heights.empty());
+    EXPECT_NEAR(heights[0], 0.3f + 1.2f, 1e-5f);
+    EXPECT_EQ(s.printOffset, Vector3f(10 + 1.33f, 10 + 1.33f, 0.3f));
+    // The object moves with the raft's margin.
+    float minX = 1e9f;
+    for (const GCodeCommand& c : MovesOfLayer(s, 0)) minX = std::min(minX, c.Position.x);
+    EXPECT_NEAR(minX, 10 + 1.33f + 0.35f, 1e-4f);
+}
+
+TEST(ConverterTest, EveryFileGetsItsOwnLayerChangeGroup) {
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
+    AddFile(s, MakeBox({20, 0, 0}, {5, 5, 2}), 1);
+    s.UpdateProjectBounds(nullptr);
+    Converted run = Convert(s);
+    EXPECT_EQ(LayerHeights(s).size(), 10u);
+    EXPECT_EQ(Occurrences(run.text, "LAYER"), 10u);
+}
+
+TEST(ConverterTest, FailingCutRetriesHigherAndPrintsAtTheLayersHeight) {
+    // Beside the slab: a box without its +x side up to z 0.45, which cannot
+    // link, and a box that starts at z 0.45.  Layer 0 (slice 0.2) links only
+    // at 0.5, so it prints the second box too.
+    std::vector<Triangle> triangles = MakeBox({0, 0, 0}, {10, 10, 2});
+    std::vector<Triangle> open = MakeBox({40, 0, 0}, {5, 5, 0.45f});
+    open.erase(std::remove_if(open.begin(), open.end(), [](const Triangle& t) { return t.Normal.x > 0.5f; }),
+               open.end());
+    std::vector<Triangle> upper = MakeBox({20, 0, 0.45f}, {5, 5, 1.55f});
+    triangles.insert(triangles.end(), open.begin(), open.end());
+    triangles.insert(triangles.end(), upper.begin(), upper.end());
+    ProcessController s;
+    AddFile(s, triangles);
+    s.UpdateProjectBounds(nullptr);
+    s.ShellOnly = true;
+    Convert(s);
+    auto reachesUpperBox = [](const std::vector<GCodeCommand>& moves) {
+        for (const GCodeCommand& c : moves)
+            if (c.Position.x > 30 && c.Position.x < 35) return true;
+        return false;
+    };
+    auto reachesOpenBox = [](const std::vector<GCodeCommand>& moves) {
+        for (const GCodeCommand& c : moves)
+            if (c.Position.x > 50) return true;
+        return false;
+    };
+    std::vector<float> heights = LayerHeights(s);
+    ASSERT_EQ(heights.size(), 5u);
+    EXPECT_FLOAT_EQ(heights[0], 0);
+    EXPECT_TRUE(reachesUpperBox(MovesOfLayer(s, 0)));
+    EXPECT_FALSE(reachesOpenBox(MovesOfLayer(s, 0)));
+    EXPECT_FALSE(MovesOfLayer(s, 0).empty());
+}
+
+TEST(ConverterTest, MeshThatNeverLinksEndsAtItsTopWithOnlyLayerChanges) {
+    // A free-standing wall: its cut is an open chain at every height.
+    std::vector<Triangle> wall = {{{0, 0, 0}, {10, 0, 0}, {10, 0, 2}, {0, -1, 0}},
+                                  {{0, 0, 0}, {10, 0, 2}, {0, 0, 2}, {0, -1, 0}}};
+    CuttingPlane plane;
+    plane.Cut(ModelOf(wall), 1, Matrix4f::Identity());
+    ASSERT_FALSE(plane.LinkOutlines(1, 0.35f, false, false, 1));
+    ProcessController s;
+    AddFile(s, wall);
+    s.UpdateProjectBounds(nullptr);
+    Convert(s);
+    EXPECT_EQ(LayerHeights(s).size(), 5u);
+    for (const GCodeCommand& c : s.gcode.Commands) EXPECT_NE(c.Kind, LinearMove);
+}
+
+TEST(ConverterTest, CornersThatAreNotFiniteDoNotKeepTheRetriesGoing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Triangle> triangles = MakeBox({0, 0, 0}, {10, 10, 2});
+    triangles.push_back({{0, 0, 0}, {1, 0, inf}, {0, 1, 1}, {1, 0, 0}});
+    triangles.push_back({{3, 0, nan}, {4, 0, 1}, {3, 1, 0.5f}, {1, 0, 0}});
+    ProcessController s;
+    AddFile(s, triangles);
+    s.projectMin = {0, 0, 0};
+    s.projectMax = {10, 10, 2};
+    Convert(s);
+    EXPECT_EQ(LayerHeights(s).size(), 5u);
+    for (const GCodeCommand& c : s.gcode.Commands)
+        EXPECT_TRUE(std::isfinite(c.Position.x) && std::isfinite(c.Position.y) && std::isfinite(c.Extrusion));
+}
+
+TEST(ConverterTest, AnyNonZeroQualityIsTheNiceMethod) {
+    std::vector<std::string> texts;
+    for (int quality : {0, 1, 5}) {
+        ProcessController s;
+        AddFile(s, MakeBoxWithHole({0, 0, 0}, {20, 20, 2}, 10));
+        s.UpdateProjectBounds(nullptr);
+        s.ShrinkQuality = quality;
+        texts.push_back(Convert(s).text);
+    }
+    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_EQ(texts[1], texts[2]);
+}
+
+TEST(ConverterTest, EmptyProjectRunsEveryLayerOfTheConstructorBounds) {
+    ProcessController s;
+    Converted run = Convert(s);
+    EXPECT_EQ(run.progress.eventRuns, 501);
+    EXPECT_TRUE(s.gcode.Commands.empty());
+    EXPECT_EQ(run.text, "START\nEND\n");
+}
+
+TEST(ConverterTest, EmptyProjectAfterBoundsUpdateRunsNoLayer) {
+    ProcessController s;
+    s.UpdateProjectBounds(nullptr);
+    Converted run = Convert(s);
+    EXPECT_EQ(run.progress.eventRuns, 0);
+    EXPECT_EQ(run.text, "START\nEND\n");
+    EXPECT_EQ(run.progress.labels.back(), "Done");
+}
+
+TEST(ConverterTest, LayerThicknessThatIsNotPositiveConvertsNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float thickness : {0.0f, -0.4f, nan}) {
+        ProcessController s = SlabProject();
+        s.LayerThickness = thickness;
+        s.gcode.Commands.resize(3);
+        Converted run = Convert(s);
+        EXPECT_EQ(run.progress.eventRuns, 0) << thickness;
+        EXPECT_TRUE(s.gcode.Commands.empty());
+        EXPECT_EQ(run.text, "START\nEND\n");
+    }
+}
+
+TEST(ConverterTest, InfillSpacingThatIsNotPositiveLeavesOnlyTheShell) {
+    ProcessController s = SlabProject();
+    s.InfillDistance = 0;
+    Convert(s);
+    size_t noSpacing = MovesOfLayer(s, 0).size();
+    s.ShellOnly = true;
+    Convert(s);
+    EXPECT_EQ(noSpacing, MovesOfLayer(s, 0).size());
+}
+
+TEST(ConverterTest, EmitterStateCarriesOverWithinAConverterOnly) {
+    ProcessController s = SlabProject();
+    Converter first;
+    std::string once = Convert(s, first).text;
+    std::string again = Convert(s, first).text;
+    std::string fresh = Convert(s).text;
+    EXPECT_EQ(once, fresh);
+    EXPECT_NE(once, again);
+    EXPECT_FLOAT_EQ(first.state.LastLayerZ, 1.6f);
+}
+
+TEST(ConverterTest, ReplacesThePreviousOutputAndCommands) {
+    ProcessController s = SlabProject();
+    Converter converter;
+    std::string text = "old text";
+    s.gcode.Commands.resize(7);
+    converter.ConvertToGCode(s, text, "S", "L", "E", nullptr);
+    EXPECT_EQ(text.rfind("S\n", 0), 0u);
+    EXPECT_EQ(LayerHeights(s).size(), 5u);
+}
+
+}  // namespace
