@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gcode/GCode.h"
@@ -11,26 +12,26 @@
 
 namespace {
 
-std::vector<std::string> SplitTokens(const std::string& line) {
-    std::vector<std::string> tokens;
+// The white-space separated tokens of a line, as views into it.
+void SplitTokens(const std::string& line, std::vector<std::string_view>& tokens) {
+    tokens.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
         std::size_t start = i;
         while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
+        if (i > start) tokens.emplace_back(line.data() + start, i - start);
     }
-    return tokens;
 }
 
-bool Contains(const std::string& token, const char* part) { return token.find(part) != std::string::npos; }
+bool Contains(std::string_view token, const char* part) { return token.find(part) != std::string_view::npos; }
 
 // Reads the X, Y, Z, E and F words of a move; each test is independent, so a
 // token holding several letters sets several fields.
-void ReadWords(const std::vector<std::string>& tokens, GCodeCommand& command) {
+void ReadWords(const std::vector<std::string_view>& tokens, GCodeCommand& command) {
     for (std::size_t t = 1; t < tokens.size(); ++t) {
-        const std::string& token = tokens[t];
-        std::string number = token.substr(1);
+        std::string_view token = tokens[t];
+        std::string_view number = token.substr(1);
         if (Contains(token, "X")) command.Position.x = ParseFloat(number);
         if (Contains(token, "Y")) command.Position.y = ParseFloat(number);
         if (Contains(token, "Z")) command.Position.z = ParseFloat(number);
@@ -65,13 +66,14 @@ void GCode::Read(const std::string& fileName, GCodeText* text) {
     // buffer would otherwise redraw once per line.
     std::string shownText;
     std::string line;
+    std::vector<std::string_view> tokens;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (text) {
             shownText += line;
             shownText += '\n';
         }
-        std::vector<std::string> tokens = SplitTokens(line);
+        SplitTokens(line, tokens);
         if (tokens.empty() || Contains(tokens[0], ";")) continue;
 
         GCodeCommand command;

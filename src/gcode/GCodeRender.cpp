@@ -10,32 +10,48 @@ struct RenderState {
     float extrusion = -10;
 };
 
-void AppendComment(std::string& line, const GCodeCommand& command) {
-    if (!command.Comment.empty()) line += " ;" + command.Comment;
+void AppendNumber(std::string& text, const char* word, float value) {
+    text += word;
+    text += FormatNumber(value);
 }
 
-std::string RenderRapidMove(const GCodeCommand& c) {
-    return "G0 X" + FormatNumber(c.Position.x) + " Y" + FormatNumber(c.Position.y) + " Z" +
-           FormatNumber(c.Position.z) + " E0\n";
+void AppendCommentAndEnd(std::string& text, const GCodeCommand& command) {
+    if (!command.Comment.empty()) {
+        text += " ;";
+        text += command.Comment;
+    }
+    text += '\n';
 }
 
-std::string RenderLinearMove3D(const GCodeCommand& c) {
-    std::string line = "G1 X" + FormatNumber(c.Position.x) + " Y" + FormatNumber(c.Position.y) + " Z" +
-                       FormatNumber(c.Position.z) + " F" + FormatNumber(c.FeedRate);
-    AppendComment(line, c);
-    return line + "\n";
+void RenderRapidMove(std::string& text, const GCodeCommand& c) {
+    AppendNumber(text, "G0 X", c.Position.x);
+    AppendNumber(text, " Y", c.Position.y);
+    AppendNumber(text, " Z", c.Position.z);
+    text += " E0\n";
 }
 
-std::string RenderLinearMove(const GCodeCommand& c, const RenderState& last, bool incrementalE) {
+void RenderLinearMove3D(std::string& text, const GCodeCommand& c) {
+    AppendNumber(text, "G1 X", c.Position.x);
+    AppendNumber(text, " Y", c.Position.y);
+    AppendNumber(text, " Z", c.Position.z);
+    AppendNumber(text, " F", c.FeedRate);
+    AppendCommentAndEnd(text, c);
+}
+
+void RenderLinearMove(std::string& text, const GCodeCommand& c, const RenderState& last, bool incrementalE) {
     static const char* const axisWords[3] = {"X", "Y", "Z"};
-    std::string line = "G1 ";
-    for (int axis = 0; axis < 3; ++axis)
-        if (c.Position[axis] != last.position[axis]) line += axisWords[axis] + FormatNumber(c.Position[axis]) + " ";
-    if (c.Extrusion != last.extrusion && (incrementalE || c.Extrusion != 0))
-        line += "E" + FormatNumber(c.Extrusion) + " ";
-    line += "F" + FormatNumber(c.FeedRate);
-    AppendComment(line, c);
-    return line + "\n";
+    text += "G1 ";
+    for (int axis = 0; axis < 3; ++axis) {
+        if (c.Position[axis] == last.position[axis]) continue;
+        AppendNumber(text, axisWords[axis], c.Position[axis]);
+        text += ' ';
+    }
+    if (c.Extrusion != last.extrusion && (incrementalE || c.Extrusion != 0)) {
+        AppendNumber(text, "E", c.Extrusion);
+        text += ' ';
+    }
+    AppendNumber(text, "F", c.FeedRate);
+    AppendCommentAndEnd(text, c);
 }
 
 bool IsExtruderSwitch(GCodeKind kind) { return kind == ExtruderOn || kind == ExtruderOff; }
@@ -54,11 +70,11 @@ void GCode::RenderText(std::string& text, const std::string& startText, const st
         GCodeCommand& command = Commands[i];
         switch (command.Kind) {
         case RapidMove:
-            text += RenderRapidMove(command);
+            RenderRapidMove(text, command);
             moveTo(command);
             break;
         case LinearMove3D:
-            text += RenderLinearMove3D(command);
+            RenderLinearMove3D(text, command);
             moveTo(command);
             break;
         case ExtruderOn:
@@ -73,18 +89,18 @@ void GCode::RenderText(std::string& text, const std::string& startText, const st
         case SetSpeed:
             command.Position = last.position;
             command.Extrusion = last.extrusion;
-            text += RenderLinearMove(command, last, incrementalE);
+            RenderLinearMove(text, command, last, incrementalE);
             moveTo(command);
             break;
         case LayerChange:
             command.Position.x = last.position.x;
             command.Position.y = last.position.y;
-            text += RenderLinearMove(command, last, incrementalE);
+            RenderLinearMove(text, command, last, incrementalE);
             moveTo(command);
             text += layerText + "\n";
             break;
         case LinearMove:
-            text += RenderLinearMove(command, last, incrementalE);
+            RenderLinearMove(text, command, last, incrementalE);
             moveTo(command);
             break;
         default:

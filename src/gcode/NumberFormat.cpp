@@ -1,16 +1,25 @@
 #include "gcode/NumberFormat.h"
 
-#include <cstdio>
-#include <cstring>
+#include <charconv>
+
+namespace {
+
+// The C library writes at least two exponent digits; the program's form has
+// three.
+std::string WithThreeExponentDigits(const char* first, const char* last) {
+    std::string result(first, last);
+    std::string::size_type e = result.find('e');
+    if (e == std::string::npos || e + 2 >= result.size()) return result;
+    std::string::size_type digits = result.size() - (e + 2);
+    if (digits < 3) result.insert(e + 2, 3 - digits, '0');
+    return result;
+}
+
+}  // namespace
 
 std::string FormatNumber(float value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-    std::string result(text);
-    // The C library writes at least two exponent digits; the program's form has three.
-    std::string::size_type e = result.find('e');
-    if (e == std::string::npos || e + 2 >= result.size()) return result;
-    std::string digits = result.substr(e + 2);
-    while (digits.size() < 3) digits.insert(0, "0");
-    return result.substr(0, e + 2) + digits;
+    // Six significant digits, as printf's "%.6g" writes them.
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return WithThreeExponentDigits(text, result.ptr);
 }

@@ -77,7 +77,7 @@ float ToFloat(double value) {
 
 }  // namespace
 
-float ParseFloat(const std::string& text) {
+float ParseFloat(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
     const char* first = text.data() + start;
