@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -95,7 +96,13 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
                          testing::Values(ExampleJob{"cube-20mm.stl", 20}, ExampleJob{"cube-with-hole.stl", 10},
-                                         ExampleJob{"two-parts.rfo", 20}));
+                                         ExampleJob{"two-parts.rfo", 20}),
+                         [](const testing::TestParamInfo<ExampleJob>& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(ConvertCommand, DefaultOutputReplacesTheExtension) {
     TempDir dir;
