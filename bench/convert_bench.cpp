@@ -1,0 +1,136 @@
+// Converts the example models, a closed solid of about 100000 facets and the
+// same solid damaged into an open mesh (holes, flipped facets, gaps) with the
+// default settings, and prints for each the conversion time in seconds and
+// the peak memory of the process that converted it.
+//
+//   convert_bench [FACETS] [NAME-PART]
+//
+// FACETS sizes the generated models (default 100000); NAME-PART runs only
+// the cases whose name contains it.  Each case runs in a child process of
+// its own, so that its peak memory (ru_maxrss) is its own.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "geometry/STLModel.h"
+#include "settings/ProcessController.h"
+#include "slicer/Converter.h"
+#include "support/MeshFactory.h"
+
+namespace {
+
+struct Case {
+    std::string name;
+    std::string path;                 // an STL file, or
+    std::vector<Triangle> triangles;  // a generated mesh
+};
+
+struct Figures {
+    double seconds = 0;
+    size_t facets = 0;
+    size_t commands = 0;
+    size_t textBytes = 0;
+};
+
+STLModel ModelOf(const std::vector<Triangle>& triangles) {
+    STLModel model;
+    model.triangles = triangles;
+    if (triangles.empty()) return model;
+    model.Min = model.Max = triangles.front().A;
+    for (const Triangle& t : triangles)
+        for (const Vector3f& p : {t.A, t.B, t.C})
+            for (int axis = 0; axis < 3; ++axis) {
+                model.Min[axis] = std::min(model.Min[axis], p[axis]);
+                model.Max[axis] = std::max(model.Max[axis], p[axis]);
+            }
+    return model;
+}
+
+bool Load(const Case& c, STLModel& model) {
+    if (c.path.empty()) {
+        model = ModelOf(c.triangles);
+        return true;
+    }
+    return model.Read(c.path);
+}
+
+Figures Convert(const Case& c) {
+    Figures figures;
+    ProcessController settings;
+    settings.rfo.Objects.resize(1);
+    settings.rfo.Objects[0].files.resize(1);
+    STLModel& model = settings.rfo.Objects[0].files[0].model;
+    if (!Load(c, model)) return figures;
+    figures.facets = model.triangles.size();
+    settings.UpdateProjectBounds(nullptr);
+    Converter converter;
+    std::string text;
+    auto start = std::chrono::steady_clock::now();
+    converter.ConvertToGCode(settings, text, settings.GCodeStartText, settings.GCodeLayerText,
+                             settings.GCodeEndText, nullptr);
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.commands = settings.gcode.Commands.size();
+    figures.textBytes = text.size();
+    return figures;
+}
+
+void Run(const Case& c) {
+    int channel[2];
+    if (pipe(channel) != 0) return;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Figures figures = Convert(c);
+        ssize_t written = write(channel[1], &figures, sizeof figures);
+        _exit(written == sizeof figures ? 0 : 1);
+    }
+    close(channel[1]);
+    Figures figures;
+    bool got = child > 0 && read(channel[0], &figures, sizeof figures) == sizeof figures;
+    close(channel[0]);
+    struct rusage usage {};
+    int status = 0;
+    if (child > 0) wait4(child, &status, 0, &usage);
+    if (!got) {
+        std::printf("%-34s failed\n", c.name.c_str());
+        return;
+    }
+    std::printf("%-34s %8zu facets %10zu commands %8.2f MB text %10.3f s %8.1f MB peak\n", c.name.c_str(),
+                figures.facets, figures.commands, figures.textBytes / 1e6, figures.seconds, usage.ru_maxrss / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int facets = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::string only = argc > 2 ? argv[2] : "";
+    std::vector<Case> cases;
+    // The examples folder of the source tree this program was built from.
+    std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(examples, error))
+        if (entry.path().extension() == ".stl") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+        cases.push_back({"example " + std::filesystem::path(file).filename().string(), file, {}});
+
+    std::vector<Triangle> solid = MakeTessellatedSolid(facets);
+    cases.push_back({"closed torus", "", solid});
+    MeshDamage damage;
+    damage.seed = 42;
+    cases.push_back({"open torus (holes, flips, gaps)", "", DamageMesh(solid, damage)});
+
+    for (const Case& c : cases)
+        if (c.name.find(only) != std::string::npos) Run(c);
+    return 0;
+}
