@@ -1,8 +1,189 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "cli/Commands.h"
+#include "gcode/GCode.h"
+#include "ports/Alerts.h"
+#include "ports/GCodeText.h"
+#include "ports/Timers.h"
+#include "printer/PrintController.h"
+#include "printer/RepRapSerial.h"
+#include "printer/SerialPorts.h"
+#include "settings/ProcessController.h"
 
-int RunPrint(const Arguments&) {
-    std::fprintf(stderr, "vexilo-cli: 'print' is not available yet\n");
+namespace {
+
+const char* const kUsage = "usage: vexilo-cli print FILE.gcode --port DEVICE [--baud N]";
+constexpr int kInterruptedStatus = 130;
+constexpr auto kLoopStep = std::chrono::milliseconds(20);
+constexpr auto kProgressStep = std::chrono::milliseconds(200);
+
+struct PrintOptions {
+    std::string file;
+    std::string port;
+    int baud = 0;  // 0: the settings file's m_iSerialSpeed
+};
+
+bool ParseBaud(const std::string& text, int& baud) {
+    if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    baud = std::atoi(text.c_str());
+    return baud > 0;
+}
+
+bool ParseOptions(const Arguments& args, PrintOptions& options) {
+    bool portGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (arg == "--port") {
+            if (!hasValue || portGiven || args[i + 1].empty()) return false;
+            options.port = args[++i];
+            portGiven = true;
+        } else if (arg == "--baud") {
+            if (!hasValue || options.baud != 0 || !ParseBaud(args[++i], options.baud)) return false;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return false;
+        } else {
+            if (!options.file.empty()) return false;
+            options.file = arg;
+        }
+    }
+    return portGiven && !options.file.empty();
+}
+
+std::atomic<bool> interrupted{false};
+
+void OnInterrupt(int) { interrupted = true; }
+
+void CatchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// One progress line on standard error, kept up to date while it is a terminal.
+class PrintProgress {
+public:
+    PrintProgress(std::size_t total) : shown_(isatty(STDERR_FILENO) != 0), total_(total) {}
+
+    void Show(int sent) {
+        if (!shown_) return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastShown_ < kProgressStep) return;
+        lastShown_ = now;
+        std::fprintf(stderr, "\rPrinting: %d / %zu lines", sent, total_);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+    void End() {
+        if (drawn_) std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+
+private:
+    bool shown_;
+    std::size_t total_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastShown_{};
+};
+
+// Runs the connection's timers (connect timeout, temperature poll) while a
+// connect attempt lasts, at most the program's connect wait and a little
+// more, so that the connection's own timeout can end the attempt first.
+// Returns whether the printer answered.
+bool WaitForPrinter(RepRapSerial& serial, TimerQueue& timers) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PrintController::ConnectWaitMs) +
+                    std::chrono::milliseconds(250);
+    while (serial.IsConnecting() && !interrupted && std::chrono::steady_clock::now() < deadline) {
+        timers.RunDue();
+        serial.WaitForConnection(static_cast<int>(kLoopStep.count()));
+    }
+    timers.RunDue();
+    return serial.IsConnected();
+}
+
+int Fail(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vexilo-cli: %s\n", message.c_str());
     return 1;
+}
+
+int Interrupted(PrintController& controller, PrintProgress& progress) {
+    progress.End();
+    controller.ConnectToPrinter(false);
+    std::fflush(stdout);
+    std::fprintf(stderr, "vexilo-cli: interrupted, disconnected from the printer\n");
+    return kInterruptedStatus;
+}
+
+}  // namespace
+
+int RunPrint(const Arguments& args) {
+    PrintOptions options;
+    if (!ParseOptions(args, options)) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.file, ignored) || !std::ifstream(options.file, std::ios::binary))
+        return Fail(options.file + ": cannot be read");
+
+    ProcessController settings;
+    settings.LoadSettings(ListSerialPorts());
+    settings.m_sPortName = options.port;
+    if (options.baud > 0) settings.m_iSerialSpeed = options.baud;
+
+    StringGCodeText text;
+    settings.gcode.Read(options.file, &text);
+
+    CatchInterrupt();
+    TimerQueue timers;
+    RepRapSerial serial;
+    serial.SetTimers(&timers);
+    serial.SetSettings(&settings);
+    StderrAlerts alerts;
+    PrintController controller(serial, settings, &text, &alerts, nullptr, nullptr, &timers);
+    std::atomic<bool> finished{false};
+    controller.onPrintFinished = [&finished] { finished = true; };
+    PrintProgress progress(PrintController::JobLines(text.Text()).size());
+
+    auto started = std::chrono::steady_clock::now();
+    controller.ConnectToPrinter(true);
+    bool connected = WaitForPrinter(serial, timers);
+    if (interrupted) return Interrupted(controller, progress);
+    if (!connected) {
+        bool timedOut = std::chrono::steady_clock::now() - started >=
+                        std::chrono::milliseconds(PrintController::ConnectWaitMs);
+        controller.ConnectToPrinter(false);
+        if (timedOut)
+            return Fail("no answer from the printer on " + options.port + " within " +
+                        std::to_string(PrintController::ConnectWaitMs) + " ms");
+        return Fail("cannot open the port " + options.port);
+    }
+
+    controller.StartPrint();
+    while (!finished) {
+        if (interrupted) return Interrupted(controller, progress);
+        if (!serial.IsConnected()) {
+            progress.End();
+            return Fail("the connection to the printer on " + options.port + " failed during the print");
+        }
+        timers.RunDue();
+        progress.Show(serial.NextLine());
+        std::this_thread::sleep_for(kLoopStep);
+    }
+    progress.End();
+    std::fflush(stdout);
+    std::fprintf(stderr, "Print done\n");
+    return 0;
 }
