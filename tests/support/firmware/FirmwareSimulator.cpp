@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,6 +268,14 @@ bool FirmwareSimulator::WaitForRawLines(size_t count, int timeoutMs) const {
 
 bool FirmwareSimulator::WaitForManualCommands(size_t count, int timeoutMs) const {
     return WaitFor(timeoutMs, [&] { return handler_.ManualCommands().size() >= count; });
+}
+
+double FirmwareSimulator::ThreadCpuSeconds() {
+    if (!thread_.joinable()) return 0;
+    clockid_t clock;
+    timespec used{};
+    if (::pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || ::clock_gettime(clock, &used) != 0) return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
 bool FirmwareSimulator::WaitForManualCommand(const std::string& command, size_t from, int timeoutMs) const {

@@ -76,6 +76,10 @@ public:
     // Waits for the manual command at index `from` or later.
     bool WaitForManualCommand(const std::string& command, size_t from, int timeoutMs) const;
 
+    // CPU time the firmware thread has used so far (seconds), so that a
+    // benchmark can leave it out of the host's figures; 0 once stopped.
+    double ThreadCpuSeconds();
+
     static const char* LineEnd(bool crlf) { return crlf ? "\r\n" : "\n"; }
 
 private:
