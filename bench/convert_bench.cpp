@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ namespace {
 
 struct Case {
     std::string name;
-    std::string path;                 // an STL file, or
-    std::vector<Triangle> triangles;  // a generated mesh
+    std::string path;                                // an STL file, or
+    std::function<std::vector<Triangle>()> generate;  // a generated mesh
 };
 
 struct Figures {
@@ -56,7 +57,7 @@ STLModel ModelOf(const std::vector<Triangle>& triangles) {
 
 bool Load(const Case& c, STLModel& model) {
     if (c.path.empty()) {
-        model = ModelOf(c.triangles);
+        model = ModelOf(c.generate());
         return true;
     }
     return model.Read(c.path);
@@ -124,11 +125,13 @@ int main(int argc, char** argv) {
     for (const std::string& file : files)
         cases.push_back({"example " + std::filesystem::path(file).filename().string(), file, {}});
 
-    std::vector<Triangle> solid = MakeTessellatedSolid(facets);
-    cases.push_back({"closed torus", "", solid});
-    MeshDamage damage;
-    damage.seed = 42;
-    cases.push_back({"open torus (holes, flips, gaps)", "", DamageMesh(solid, damage)});
+    // Generated in the converting process, so that its peak is its own.
+    cases.push_back({"closed torus", "", [facets] { return MakeTessellatedSolid(facets); }});
+    cases.push_back({"open torus (holes, flips, gaps)", "", [facets] {
+                         MeshDamage damage;
+                         damage.seed = 42;
+                         return DamageMesh(MakeTessellatedSolid(facets), damage);
+                     }});
 
     for (const Case& c : cases)
         if (c.name.find(only) != std::string::npos) Run(c);

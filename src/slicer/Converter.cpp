@@ -1,7 +1,5 @@
 #include "slicer/Converter.h"
 
-#include <cmath>
-#include <limits>
 #include <vector>
 
 #include "ports/Progress.h"
@@ -10,6 +8,7 @@
 #include "slicer/Infill.h"
 #include "slicer/Raft.h"
 #include "slicer/Shrink.h"
+#include "slicer/SliceIndex.h"
 
 namespace {
 
@@ -21,16 +20,6 @@ struct LayerJob {
     int layerNumber;
 };
 
-float TopOf(const STLModel& model, const Matrix4f& transform) {
-    float top = -std::numeric_limits<float>::infinity();
-    for (const Triangle& triangle : model.triangles)
-        for (const Vector3f& corner : {triangle.A, triangle.B, triangle.C}) {
-            float z = transform.transformPoint(corner).z;
-            if (std::isfinite(z) && z > top) top = z;
-        }
-    return top;
-}
-
 // Cuts and links at the slice height, or at the lowest height above it, in
 // steps of 0.1, where the cut links.  A cut above the model's top is empty.
 CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix4f& transform) {
@@ -40,11 +29,14 @@ CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix
     CuttingPlane plane;
     plane.Cut(model, job.sliceHeight, transform);
     bool ok = plane.LinkOutlines(job.sliceHeight, shrinkDistance, s.DisplayCuttingPlane, nice, s.ShellCount);
-    float top = ok ? 0 : TopOf(model, transform);
+    if (ok) return plane;
+    // Retries, on an open mesh often up to the model's top: cut through an
+    // index that visits only the triangles spanning the height.
+    SliceIndex index(model, transform);
     float cutHeight = job.sliceHeight;
     while (!ok) {
         float higher = cutHeight + 0.1f;
-        if (!(higher <= top) || higher == cutHeight) {
+        if (!(higher <= index.Top()) || higher == cutHeight) {
             // Nothing of the model lies this high (or the height no longer
             // rises): the file has no outlines in this layer.
             plane.lines.clear();
@@ -55,7 +47,7 @@ CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix
         }
         cutHeight = higher;
         plane.polygons.clear();
-        plane.Cut(model, cutHeight, transform);
+        plane.Cut(index, cutHeight);
         ok = plane.LinkOutlines(cutHeight, shrinkDistance, s.DisplayCuttingPlane, nice, s.ShellCount);
     }
     return plane;

@@ -1,24 +1,5 @@
 #include "slicer/OutlineTracing.h"
 
-std::vector<int32_t> FindNearestVertices(const std::vector<Vector2f>& vertices) {
-    size_t n = vertices.size();
-    std::vector<int32_t> nearest(n, 0);
-    int32_t found = 0;
-    for (size_t j = 0; j < n; ++j) {
-        float best = 9999999;
-        for (size_t k = 0; k < n; ++k) {
-            if (k == j) continue;
-            float d = Distance(vertices[j], vertices[k]);
-            if (d < best) {
-                best = d;
-                found = static_cast<int32_t>(k);
-            }
-        }
-        nearest[j] = found;
-    }
-    return nearest;
-}
-
 void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
                           std::vector<Vector2f>& vertices) {
     size_t n = vertices.size();
@@ -47,28 +28,51 @@ void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& l
 
 namespace {
 
-// The first line after skipping current, in index order, that has point as
-// one of its ends; next receives the line's other end.  -1 when none.
-int32_t FindContinuingLine(const std::vector<CutLine>& lines, int32_t current, int32_t point, int32_t& next) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (static_cast<int32_t>(i) == current) continue;
-        if (lines[i].start == point) {
-            next = lines[i].end;
-            return static_cast<int32_t>(i);
+// For every vertex, the lines that have it as an end, in increasing order.
+class LinesAtVertex {
+public:
+    LinesAtVertex(const std::vector<CutLine>& lines, size_t vertexCount) : lines(lines), first(vertexCount + 1, 0) {
+        for (const CutLine& line : lines) {
+            ++first[line.start + 1];
+            if (line.end != line.start) ++first[line.end + 1];
         }
-        if (lines[i].end == point) {
-            next = lines[i].start;
-            return static_cast<int32_t>(i);
+        for (size_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
+        list.resize(first[vertexCount]);
+        std::vector<size_t> filled(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            list[filled[lines[i].start]++] = static_cast<int32_t>(i);
+            if (lines[i].end != lines[i].start) list[filled[lines[i].end]++] = static_cast<int32_t>(i);
         }
     }
-    return -1;
-}
+
+    // The first line in index order, other than current, with point as one
+    // of its ends; next receives the line's other end.  -1 when none.
+    int32_t Continuing(int32_t current, int32_t point, int32_t& next) const {
+        for (size_t at = first[point]; at < first[point + 1]; ++at) {
+            int32_t i = list[at];
+            if (i == current) continue;
+            next = lines[i].start == point ? lines[i].end : lines[i].start;
+            return i;
+        }
+        return -1;
+    }
+
+private:
+    const std::vector<CutLine>& lines;
+    std::vector<size_t> first;
+    std::vector<int32_t> list;
+};
 
 }  // namespace
 
 bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
                    std::vector<Polygon>& polygons) {
     if (lines.empty()) return true;
+    for (const CutLine& line : lines)
+        if (line.start < 0 || line.end < 0 || size_t(line.start) >= vertices.size() ||
+            size_t(line.end) >= vertices.size())
+            return false;
+    LinesAtVertex linesAt(lines, vertices.size());
     std::vector<bool> used(lines.size(), false);
     int32_t current = 0;
     used[0] = true;
@@ -82,7 +86,7 @@ bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f
         while (point != start) {
             if (limit == 0) return false;
             int32_t next = point;
-            int32_t line = FindContinuingLine(lines, current, point, next);
+            int32_t line = linesAt.Continuing(current, point, next);
             if (line < 0) return false;  // stuck: the walk could only repeat until the limit
             current = line;
             point = next;

@@ -1,0 +1,211 @@
+// The indexed cut, the tree search for nearest vertices and the indexed walk
+// against their straightforward forms, on random and damaged meshes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "geometry/Matrix4f.h"
+#include "slicer/OutlineTracing.h"
+#include "slicer/SliceIndex.h"
+#include "support/MeshFactory.h"
+#include "ReferenceLinking.h"
+#include "SlicerFixtures.h"
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+bool SameBits(const std::vector<Vector2f>& a, const std::vector<Vector2f>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector2f)) == 0);
+}
+
+bool SameLines(const std::vector<CutLine>& a, const std::vector<CutLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].start != b[i].start || a[i].end != b[i].end) return false;
+    return true;
+}
+
+bool SamePolygons(const std::vector<Polygon>& a, const std::vector<Polygon>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SameBits(a[i].points, b[i].points)) return false;
+    return true;
+}
+
+std::vector<Triangle> RandomTriangles(std::mt19937& random, int count, bool onGrid) {
+    std::uniform_real_distribution<float> coordinate(0, 10);
+    std::uniform_int_distribution<int> grid(0, 10);
+    auto corner = [&] {
+        if (onGrid) return Vector3f(float(grid(random)), float(grid(random)), float(grid(random)) * 0.5f);
+        return Vector3f(coordinate(random), coordinate(random), coordinate(random));
+    };
+    std::vector<Triangle> triangles;
+    for (int i = 0; i < count; ++i) {
+        Triangle t{corner(), corner(), corner(), {}};
+        t.Normal = FacetNormal(t.A, t.B, t.C);
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
+Matrix4f TurnedScaledMoved() {
+    Matrix4f m(0.8f, -0.6f, 0, 12.5f,
+               0.6f, 0.8f, 0, -3.25f,
+               0, 0, 1.5f, 0.7f,
+               0, 0, 0, 1);
+    return m;
+}
+
+void ExpectSameCuts(const STLModel& model, const Matrix4f& transform, const std::vector<float>& heights) {
+    SliceIndex index(model, transform);
+    for (float z : heights) {
+        CuttingPlane plain, indexed;
+        plain.Cut(model, z, transform);
+        indexed.Cut(index, z);
+        ASSERT_TRUE(SameBits(plain.vertices, indexed.vertices)) << "z " << z;
+        ASSERT_TRUE(SameLines(plain.lines, indexed.lines)) << "z " << z;
+        ASSERT_TRUE(SameBits({plain.Min, plain.Max}, {indexed.Min, indexed.Max}));
+    }
+}
+
+std::vector<float> Heights(float from, float to, float step) {
+    std::vector<float> heights;
+    for (float z = from; z < to; z += step) heights.push_back(z);
+    return heights;
+}
+
+TEST(IndexedCutTest, EqualsThePlainCutOnRandomTriangles) {
+    std::mt19937 random(11);
+    for (bool onGrid : {false, true}) {
+        STLModel model = ModelOf(RandomTriangles(random, 400, onGrid));
+        std::vector<float> heights = Heights(-1, 12, 0.25f);  // hits the grid's corner heights exactly
+        for (float z : {-kInf, kInf, kNaN, 1e30f, -1e30f}) heights.push_back(z);
+        ExpectSameCuts(model, Matrix4f::Identity(), heights);
+        ExpectSameCuts(model, TurnedScaledMoved(), heights);
+    }
+}
+
+TEST(IndexedCutTest, EqualsThePlainCutOnADamagedTorus) {
+    STLModel model = ModelOf(DamageMesh(MakeTessellatedSolid(6000), MeshDamage{0.05, 0.05, 0.05, 0.2f, 3}));
+    ExpectSameCuts(model, TurnedScaledMoved(), Heights(-0.5f, 32, 0.1f));
+}
+
+TEST(IndexedCutTest, CornersThatAreNotFiniteAndTallTriangles) {
+    std::mt19937 random(5);
+    std::vector<Triangle> triangles = RandomTriangles(random, 50, false);
+    triangles.push_back({{0, 0, kNaN}, {1, 0, 5}, {0, 1, 2}, {0, 0, 1}});
+    triangles.push_back({{0, 0, kInf}, {1, 0, 5}, {0, 1, -kInf}, {0, 0, 1}});
+    triangles.push_back({{0, 0, kNaN}, {1, 0, kNaN}, {0, 1, kNaN}, {0, 0, 1}});
+    triangles.push_back({{0, 0, -1000}, {1, 0, 1000}, {0, 1, 3}, {0, 0, 1}});
+    STLModel model = ModelOf(triangles);
+    std::vector<float> heights = Heights(-2, 12, 0.3f);
+    heights.push_back(-999);
+    heights.push_back(999);
+    ExpectSameCuts(model, Matrix4f::Identity(), heights);
+    SliceIndex index(model, Matrix4f::Identity());
+    EXPECT_EQ(index.Top(), 1000);
+    EXPECT_EQ(SliceIndex(STLModel(), Matrix4f::Identity()).Top(), -kInf);
+}
+
+void ExpectSameNearest(const std::vector<Vector2f>& vertices, const char* what) {
+    EXPECT_EQ(FindNearestVertices(vertices), FindNearestVerticesByScan(vertices)) << what;
+}
+
+TEST(NearestVerticesTest, TreeSearchEqualsTheFullScan) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> coordinate(-50, 50);
+    std::uniform_int_distribution<int> small(0, 6);
+    std::vector<Vector2f> scattered, gridded, line, withDuplicates, odd;
+    for (int i = 0; i < 700; ++i) {
+        scattered.push_back({coordinate(random), coordinate(random)});
+        gridded.push_back({float(small(random)), float(small(random))});  // many equal distances
+        line.push_back({3, float(small(random)) * 0.5f});                 // all on one vertical
+        Vector2f p(coordinate(random), coordinate(random));
+        withDuplicates.push_back(p);
+        if (i % 3 == 0) withDuplicates.push_back(p);
+    }
+    odd = scattered;
+    odd[5] = {kNaN, 1};
+    odd[6] = {kInf, 2};
+    odd[7] = {1, -kInf};
+    odd[8] = {3e7f, 3e7f};  // farther than 9999999 from everything
+    odd[9] = {3e7f, 3e7f + 1};
+    odd[10] = {1e-30f, 0};
+    odd[11] = {1.1e-30f, 0};
+    ExpectSameNearest(scattered, "scattered");
+    ExpectSameNearest(gridded, "grid");
+    ExpectSameNearest(line, "line");
+    ExpectSameNearest(withDuplicates, "duplicates");
+    ExpectSameNearest(odd, "odd values");
+    ExpectSameNearest({}, "none");
+    ExpectSameNearest({{1, 1}}, "one");
+    ExpectSameNearest({{kNaN, kNaN}, {0, 0}, {1e8f, 0}}, "nothing near");
+}
+
+TEST(NearestVerticesTest, TreeSearchEqualsTheFullScanOnCutsOfADamagedTorus) {
+    STLModel model = ModelOf(DamageMesh(MakeTessellatedSolid(20000), MeshDamage{0.02, 0.02, 0.02, 0.05f, 9}));
+    for (float z : {0.3f, 5.05f, 10.0f, 17.3f}) {
+        CuttingPlane plane;
+        plane.Cut(model, z, Matrix4f::Identity());
+        ASSERT_GT(plane.vertices.size(), 100u);
+        ExpectSameNearest(plane.vertices, "torus cut");
+    }
+}
+
+void ExpectSameTrace(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices) {
+    std::vector<Polygon> fast, reference;
+    bool fastOk = TraceOutlines(lines, vertices, fast);
+    bool referenceOk = TraceOutlinesBySearch(lines, vertices, reference);
+    ASSERT_EQ(fastOk, referenceOk);
+    ASSERT_TRUE(SamePolygons(fast, reference));
+}
+
+TEST(TraceOutlinesTest, IndexedWalkEqualsTheLineSearch) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 300; ++round) {
+        int vertexCount = 2 + round % 12;
+        std::uniform_int_distribution<int> vertex(0, vertexCount - 1);
+        std::vector<Vector2f> vertices;
+        for (int v = 0; v < vertexCount; ++v) vertices.push_back({float(v), float(v * v)});
+        std::vector<CutLine> lines(1 + round % 20);
+        for (CutLine& line : lines) line = {vertex(random), vertex(random)};
+        ExpectSameTrace(lines, vertices);
+    }
+    // Closed loops, one after the other, some sharing a vertex.
+    ExpectSameTrace({{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}});
+}
+
+TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
+    std::vector<std::vector<Triangle>> meshes = {
+        DamageMesh(MakeTessellatedSolid(8000), MeshDamage{0.01, 0.01, 0.01, 0.05f, 1}),
+        DamageMesh(MakeTessellatedSolid(8000), MeshDamage{0.0, 0.2, 0.0, 0.05f, 2}),
+        DamageMesh(MakeTessellatedSolid(8000), MeshDamage{0.0, 0.0, 0.3, 0.5f, 3}),
+        MakeTessellatedSolid(8000),
+        DamageMesh(MakeBoxWithHole({0, 0, 0}, {20, 20, 10}, 8), MeshDamage{0.1, 0.1, 0.1, 0.3f, 4}),
+    };
+    int linked = 0, failed = 0;
+    for (const std::vector<Triangle>& mesh : meshes) {
+        STLModel model = ModelOf(mesh);
+        for (float z = 0.05f; z < model.Max.z; z += 0.7f) {
+            CuttingPlane fast, reference;
+            fast.Cut(model, z, Matrix4f::Identity());
+            reference = fast;
+            bool fastOk = fast.LinkOutlines(z, 0.35f, false, false, 1);
+            bool referenceOk = LinkOutlinesByReference(reference);
+            ASSERT_EQ(fastOk, referenceOk) << "z " << z;
+            ASSERT_TRUE(SameBits(fast.vertices, reference.vertices));
+            ASSERT_TRUE(SameLines(fast.lines, reference.lines));
+            ASSERT_TRUE(SamePolygons(fast.polygons, reference.polygons)) << "z " << z;
+            (fastOk ? linked : failed) += 1;
+        }
+    }
+    EXPECT_GT(linked, 10);
+    EXPECT_GT(failed, 10);
+}
+
+}  // namespace
