@@ -368,11 +368,16 @@ void RepRapSerial::OnWatchTimer() {
                 ArmWatchLocked();
             } else if (!PortFailedLocked(effects)) {
                 // The oldest command is taken as lost: a line the firmware
-                // discarded is never acknowledged.  Its next answer to what
-                // goes out now tells where it stands.
+                // discarded is never acknowledged.  Its answer to what goes
+                // out now tells where it stands.  With the whole job sent,
+                // the last line goes again: the firmware either takes it or
+                // asks for the line after it.
                 if (unacknowledged_ > 0) --unacknowledged_;
                 skipNextOk_ = false;
                 lastActivity_ = now;
+                bool jobSent = printing_ && !lines_.empty() &&
+                               static_cast<std::size_t>(nextLine_) == lines_.size();
+                if (jobSent) nextLine_ = static_cast<int>(lines_.size()) - 1;
                 DrainWaitingLocked(effects);
                 FillWindowLocked(effects);
                 ArmWatchLocked();

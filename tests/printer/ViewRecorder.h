@@ -10,7 +10,23 @@
 
 // Keeps what the printer connection shows, safe to read from the test
 // thread while the serial thread adds to it.
-class RecordingPrinterView : public PrinterView {
+class ViewRecorder : public PrinterView {
+private:
+    template <typename F>
+    void Change(F change) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+    template <typename F>
+    auto Read(F read) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return read();
+    }
+
+
 public:
     struct LogEntry {
         std::string line;
@@ -79,20 +95,6 @@ public:
     int printsFinished = 0;
 
 private:
-    template <typename F>
-    void Change(F change) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            change();
-        }
-        changed_.notify_all();
-    }
-    template <typename F>
-    auto Read(F read) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return read();
-    }
-
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
 };
