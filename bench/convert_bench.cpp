@@ -3,10 +3,10 @@
 // default settings, and prints for each the conversion time in seconds and
 // the peak memory of the process that converted it.
 //
-//   convert_bench [FACETS] [NAME-PART]
+//   convert_bench [FACETS] [NAME-PART] [nice]
 //
 // FACETS sizes the generated models (default 100000); NAME-PART runs only
-// the cases whose name contains it.  Each case runs in a child process of
+// the cases whose name contains it; "nice" shrinks with the nice method.  Each case runs in a child process of
 // its own, so that its peak memory (ru_maxrss) is its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,9 +63,10 @@ bool Load(const Case& c, STLModel& model) {
     return model.Read(c.path);
 }
 
-Figures Convert(const Case& c) {
+Figures Convert(const Case& c, bool nice) {
     Figures figures;
     ProcessController settings;
+    settings.ShrinkQuality = nice ? 1 : 0;
     settings.rfo.Objects.resize(1);
     settings.rfo.Objects[0].files.resize(1);
     STLModel& model = settings.rfo.Objects[0].files[0].model;
@@ -83,14 +84,14 @@ Figures Convert(const Case& c) {
     return figures;
 }
 
-void Run(const Case& c) {
+void Run(const Case& c, bool nice) {
     int channel[2];
     if (pipe(channel) != 0) return;
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        Figures figures = Convert(c);
+        Figures figures = Convert(c, nice);
         ssize_t written = write(channel[1], &figures, sizeof figures);
         _exit(written == sizeof figures ? 0 : 1);
     }
@@ -114,6 +115,7 @@ void Run(const Case& c) {
 int main(int argc, char** argv) {
     int facets = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string only = argc > 2 ? argv[2] : "";
+    bool nice = argc > 3 && std::string(argv[3]) == "nice";
     std::vector<Case> cases;
     // The examples folder of the source tree this program was built from.
     std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
@@ -134,6 +136,6 @@ int main(int argc, char** argv) {
                      }});
 
     for (const Case& c : cases)
-        if (c.name.find(only) != std::string::npos) Run(c);
+        if (c.name.find(only) != std::string::npos) Run(c, nice);
     return 0;
 }

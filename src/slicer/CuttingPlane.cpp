@@ -34,21 +34,25 @@ void CuttingPlane::Cut(const SliceIndex& index, float z) {
     for (int32_t i : index.Candidates(z)) CutPlacedTriangle(triangles[i], z, vertices, lines);
 }
 
+// In one pass: the points kept so far come before the current one and the
+// points not yet tested after it, so the current point's neighbours are the
+// last kept point (the list's last point while none is kept) and the next
+// untested point (the first kept point at the end).
 void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance) {
     for (Polygon& polygon : polygons) {
-        std::vector<Vector2f>& points = polygon.points;
-        for (size_t j = 0; j < points.size();) {
-            size_t n = points.size();
-            const Vector2f& prev = points[(n + j - 1) % n];
+        const std::vector<Vector2f>& points = polygon.points;
+        size_t n = points.size();
+        std::vector<Vector2f> kept;
+        kept.reserve(n);
+        for (size_t j = 0; j < n; ++j) {
             const Vector2f& cur = points[j];
-            const Vector2f& next = points[(j + 1) % n];
+            const Vector2f& prev = kept.empty() ? points[n - 1] : kept.back();
+            const Vector2f& next = j + 1 < n ? points[j + 1] : (kept.empty() ? cur : kept.front());
             Vector2f d1 = (cur - prev).normalized();
             Vector2f d2 = (next - cur).normalized();
-            if ((d1 - d2).lengthSquared() < tolerance)
-                points.erase(points.begin() + j);
-            else
-                ++j;
+            if (!((d1 - d2).lengthSquared() < tolerance)) kept.push_back(cur);
         }
+        polygon.points.swap(kept);
     }
 }
 

@@ -27,8 +27,12 @@ void CollectHits(const std::vector<Polygon>& boundary, const Vector2f& p1, const
 void RemoveDoubleHits(std::vector<InfillHit>& hits) {
     size_t m = 0;
     while (m < hits.size()) {
+        // The hits are sorted, so once a later hit is 0.0001 away all after it are.
         size_t i = m + 1;
-        while (i < hits.size() && !(std::fabs(hits[m].d - hits[i].d) < 0.0001f)) ++i;
+        while (i < hits.size() && !(std::fabs(hits[m].d - hits[i].d) < 0.0001f)) {
+            if (hits[i].d - hits[m].d >= 0.0001f) i = hits.size();
+            else ++i;
+        }
         if (i == hits.size()) {
             ++m;
             continue;

@@ -17,7 +17,8 @@ public:
     explicit VertexTree(const std::vector<Vector2f>& vertices) : vertices(vertices) {
         for (size_t i = 0; i < vertices.size(); ++i)
             if (std::isfinite(vertices[i].x) && std::isfinite(vertices[i].y))
-                order.push_back(static_cast<int32_t>(i));
+                order.push_back({vertices[i], static_cast<int32_t>(i)});
+        nodes.reserve(2 * order.size() / kLeafSize + 1);
         if (!order.empty()) Build(0, order.size());
     }
 
@@ -39,6 +40,11 @@ private:
         size_t low = 0, high = 0;  // children
     };
 
+    struct Entry {
+        Vector2f point;
+        int32_t index;
+    };
+
     struct Query {
         int32_t j;
         Vector2f p;
@@ -54,17 +60,17 @@ private:
         if (end - begin <= kLeafSize) return index;
         float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
         for (size_t i = begin; i < end; ++i) {
-            const Vector2f& v = vertices[order[i]];
+            const Vector2f& v = order[i].point;
             minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
             minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
         }
         int axis = double(maxX) - minX >= double(maxY) - minY ? 0 : 1;
         size_t middle = begin + (end - begin) / 2;
         std::nth_element(order.begin() + begin, order.begin() + middle, order.begin() + end,
-                         [&](int32_t a, int32_t b) {
-                             return Coordinate(vertices[a], axis) < Coordinate(vertices[b], axis);
+                         [axis](const Entry& a, const Entry& b) {
+                             return Coordinate(a.point, axis) < Coordinate(b.point, axis);
                          });
-        float split = Coordinate(vertices[order[middle]], axis);
+        float split = Coordinate(order[middle].point, axis);
         size_t low = Build(begin, middle);
         size_t high = Build(middle, end);
         nodes[index].axis = axis;
@@ -74,9 +80,10 @@ private:
         return index;
     }
 
-    void Consider(int32_t k, Query& query) const {
+    static void Consider(const Entry& entry, Query& query) {
+        int32_t k = entry.index;
         if (k == query.j) return;
-        float d = Distance(query.p, vertices[k]);
+        float d = Distance(query.p, entry.point);
         if (d < query.best || (query.found >= 0 && d == query.best && k < query.found)) {
             query.best = d;
             query.found = k;
@@ -101,7 +108,7 @@ private:
     }
 
     const std::vector<Vector2f>& vertices;
-    std::vector<int32_t> order;
+    std::vector<Entry> order;
     std::vector<Node> nodes;
 };
 

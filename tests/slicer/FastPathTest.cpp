@@ -180,6 +180,30 @@ TEST(TraceOutlinesTest, IndexedWalkEqualsTheLineSearch) {
     ExpectSameTrace({{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}});
 }
 
+TEST(RemoveCollinearPointsTest, OnePassEqualsErasingOneByOne) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> grid(0, 4);
+    std::uniform_real_distribution<float> wobble(-1e-3f, 1e-3f);
+    for (int round = 0; round < 400; ++round) {
+        // Small grids give straight runs, doubled points and spikes.
+        std::vector<Polygon> polygons(1);
+        int n = round % 15;
+        for (int i = 0; i < n; ++i) {
+            Vector2f p(float(grid(random)), float(grid(random)));
+            if (round % 2) p += Vector2f(wobble(random), wobble(random));
+            polygons[0].points.push_back(p);
+        }
+        std::vector<Polygon> reference = polygons;
+        for (float tolerance : {0.001f, 0.01f, 0.5f, 5.0f}) {
+            std::vector<Polygon> fast = polygons;
+            std::vector<Polygon> erased = reference;
+            RemoveCollinearPoints(fast, tolerance);
+            RemoveCollinearPointsByErasing(erased, tolerance);
+            ASSERT_TRUE(SamePolygons(fast, erased)) << "round " << round << " tolerance " << tolerance;
+        }
+    }
+}
+
 TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
     std::vector<std::vector<Triangle>> meshes = {
         DamageMesh(MakeTessellatedSolid(8000), MeshDamage{0.01, 0.01, 0.01, 0.05f, 1}),

@@ -84,6 +84,13 @@ TEST(MakeInfillTest, PointTouchedFromOutsideInTheMiddleDropsBothHits) {
     ExpectPoints(FillThroughMiddle({notch}), {{10, 5}, {0, 5}});
 }
 
+TEST(MakeInfillTest, EveryTouchedValleyAlongTheLineDropsItsPair) {
+    Polygon crown;
+    crown.points = {{0, 0}, {0, 10}, {1, 5}, {2, 10}, {3, 5}, {4, 10}, {5, 5},
+                    {6, 10}, {7, 5}, {8, 10}, {9, 5}, {10, 10}, {10, 0}};
+    ExpectPoints(FillThroughMiddle({crown}), {{10, 5}, {0, 5}});
+}
+
 TEST(MakeInfillTest, OddNumberOfHitsLeavesTheLineOut) {
     Polygon segment;
     segment.points = {{5, 0}, {5, 10}};

@@ -61,11 +61,29 @@ bool TraceOutlinesBySearch(const std::vector<CutLine>& lines, const std::vector<
     }
 }
 
+void RemoveCollinearPointsByErasing(std::vector<Polygon>& polygons, float tolerance) {
+    for (Polygon& polygon : polygons) {
+        std::vector<Vector2f>& points = polygon.points;
+        for (size_t j = 0; j < points.size();) {
+            size_t n = points.size();
+            const Vector2f& prev = points[(n + j - 1) % n];
+            const Vector2f& cur = points[j];
+            const Vector2f& next = points[(j + 1) % n];
+            Vector2f d1 = (cur - prev).normalized();
+            Vector2f d2 = (next - cur).normalized();
+            if ((d1 - d2).lengthSquared() < tolerance)
+                points.erase(points.begin() + j);
+            else
+                ++j;
+        }
+    }
+}
+
 bool LinkOutlinesByReference(CuttingPlane& plane) {
     if (plane.vertices.empty()) return true;
     std::vector<int32_t> nearest = FindNearestVerticesByScan(plane.vertices);
     MergeNearestVertices(nearest, plane.lines, plane.vertices);
     if (!TraceOutlinesBySearch(plane.lines, plane.vertices, plane.polygons)) return false;
-    RemoveCollinearPoints(plane.polygons, 0.001f);
+    RemoveCollinearPointsByErasing(plane.polygons, 0.001f);
     return true;
 }

@@ -14,6 +14,10 @@ std::vector<int32_t> FindNearestVerticesByScan(const std::vector<Vector2f>& vert
 bool TraceOutlinesBySearch(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
                            std::vector<Polygon>& polygons);
 
+// Removes each nearly straight point from the list and tests the same
+// position again.
+void RemoveCollinearPointsByErasing(std::vector<Polygon>& polygons, float tolerance);
+
 // LinkOutlines up to the collinear clean-up, built from the two above and
 // the shared merge step; no shrinking.
 bool LinkOutlinesByReference(CuttingPlane& plane);
