@@ -29,6 +29,6 @@ function(vexilo_test name)
   target_compile_definitions(test_${name} PRIVATE VEXILO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS "${name};${ARG_LABELS}"
+    PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
