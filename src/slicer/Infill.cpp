@@ -17,7 +17,7 @@ void CollectHits(const std::vector<Polygon>& boundary, const Vector2f& p1, const
         size_t n = polygon.points.size();
         for (size_t j = 0; j < n; ++j)
             if (auto hit = IntersectScanLine(p1, p2, polygon.points[j], polygon.points[(j + 1) % n]))
-                hits.push_back({hit->point, hit->d});
+                if (std::isfinite(hit->d)) hits.push_back({hit->point, hit->d});  // sortable
     }
     std::stable_sort(hits.begin(), hits.end(), [](const InfillHit& a, const InfillHit& b) { return a.d < b.d; });
 }

@@ -124,6 +124,11 @@ TEST(MakeInfillTest, NothingToFillOrNoUsableSpacingGivesNoLines) {
     std::vector<Vector2f> infill;
     MakeInfill(BoundaryOf({}), infill, 0, 0, 2, 45, 90, false);
     EXPECT_TRUE(infill.empty());
+    Polygon broken = Square(0, 0, 10);
+    broken.points[2] = {nan, nan};
+    MakeInfill(BoundaryOf({broken}), infill, 0, 0, 0.5f, 0, 0, false);
+    for (const Vector2f& p : infill) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    infill.clear();
     const float inf = std::numeric_limits<float>::infinity();
     MakeInfill(BoundaryOf({Square(0, 0, 10)}, {-inf, -inf}, {inf, inf}), infill, 0, 0, 2, 0, 0, false);
     EXPECT_TRUE(infill.empty());
