@@ -15,11 +15,11 @@ function(vexilo_module name)
   endif()
 endfunction()
 
-# vexilo_test(NAME LIBS... [LABELS labels...])
+# vexilo_test(NAME LIBS targets...)
 # Builds tests/NAME/*.cpp into test_NAME, linked with GoogleTest and the
-# shared test support library.
+# shared test support library; its tests carry the label NAME.
 function(vexilo_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -29,6 +29,6 @@ function(vexilo_test name)
   target_compile_definitions(test_${name} PRIVATE VEXILO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300
+    PROPERTIES LABELS ${name} TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
