@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace controller_fixture;
+
 struct CommandCase {
     const char* name;
     std::function<void(ProcessController&, PrintController&, RecordingButtons&)> run;

@@ -21,6 +21,10 @@
 #include "support/RecordingAlerts.h"
 #include "support/firmware/FirmwareSimulator.h"
 
+// Everything here lives in its own namespace: other printer tests have
+// recorders of the same names, and one test program links them all.
+namespace controller_fixture {
+
 // The print controls, recorded.  Called from the connection's threads too.
 class RecordingButtons : public PrintButtons {
 public:
@@ -211,3 +215,5 @@ protected:
     RepRapSerial serial;
     PrintController controller{serial, settings, &text, &alerts, &buttons, &view, &controllerTimers};
 };
+
+}  // namespace controller_fixture

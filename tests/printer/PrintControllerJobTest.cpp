@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace controller_fixture;
+
 using Strings = std::vector<std::string>;
 
 struct WalkCase {
