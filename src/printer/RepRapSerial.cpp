@@ -373,7 +373,10 @@ void RepRapSerial::OnWatchTimer() {
                 // the last line goes again: the firmware either takes it or
                 // asks for the line after it.
                 if (unacknowledged_ > 0) --unacknowledged_;
+                // Nothing sent before the silence is still on its way, so a
+                // request from now on is a new one.
                 skipNextOk_ = false;
+                resendEchoesLeft_ = 0;
                 lastActivity_ = now;
                 bool jobSent = printing_ && !lines_.empty() &&
                                static_cast<std::size_t>(nextLine_) == lines_.size();

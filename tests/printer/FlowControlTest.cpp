@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProtocolFixture.h"
+#include "printer/WireFormat.h"
+
+namespace {
+
+// A job of short moves, each line different, so that order and
+// completeness show at the firmware.
+std::vector<std::string> MakeJob(int count) {
+    std::vector<std::string> job;
+    for (int i = 0; i < count; ++i)
+        job.push_back("G1 X" + std::to_string(i % 200) + "." + std::to_string(i % 7) + " Y" +
+                      std::to_string((i * 7) % 200) + " E" + std::to_string(i));
+    return job;
+}
+
+class FlowControlTest : public ProtocolFixture {
+protected:
+    // Resets the firmware's counter, runs the job as a print starts it and
+    // waits for "Print done", checking the window bound on the way.
+    void RunJob(FirmwareSimulator& firmware, const std::vector<std::string>& job, int timeoutMs) {
+        ConnectTo(firmware);
+        serial->SendNumbered("M110", -1);
+        serial->StartJob(job);
+        for (int i = 0; i < 4; ++i) serial->SendNextLine();
+        int mostUnacknowledged = 0;
+        bool done = WaitUntil(
+            [&] {
+                mostUnacknowledged = std::max(mostUnacknowledged, serial->Unacknowledged());
+                return !serial->IsPrinting();
+            },
+            timeoutMs);
+        ASSERT_TRUE(done) << "job stuck at line " << serial->NextLine() << ", accepted "
+                          << firmware.Accepted().size();
+        EXPECT_LE(mostUnacknowledged, RepRapSerial::MaxUnacknowledged);
+        ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return v.printsFinished == 1; }));
+        EXPECT_EQ(view.ProgressLabel(), "Print done");
+    }
+
+    // The firmware took the reset and then every line once, in order.
+    static void ExpectAcceptedInOrder(const FirmwareSimulator& firmware, const std::vector<std::string>& job) {
+        std::vector<AcceptedLine> accepted = firmware.Accepted();
+        std::vector<AcceptedLine> lines;
+        for (const AcceptedLine& line : accepted)
+            if (line.text != "M110") lines.push_back(line);
+        ASSERT_EQ(lines.size(), job.size());
+        for (std::size_t i = 0; i < job.size(); ++i) {
+            ASSERT_EQ(lines[i].number, static_cast<int>(i));
+            ASSERT_EQ(lines[i].text, CleanCommand(job[i])) << "line " << i;
+        }
+    }
+};
+
+struct NoiseCase {
+    const char* name;
+    double corruptShare;
+    int lines;
+    unsigned seed;
+};
+
+class JobUnderLineNoise : public FlowControlTest, public testing::WithParamInterface<NoiseCase> {};
+
+TEST_P(JobUnderLineNoise, ArrivesCompleteAndInOrderAt115200Baud) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.corruptShare = GetParam().corruptShare;
+    options.seed = GetParam().seed;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(GetParam().lines);
+    RunJob(firmware, job, 60000);
+    ExpectAcceptedInOrder(firmware, job);
+    if (GetParam().corruptShare > 0) {
+        EXPECT_GT(firmware.CorruptedLines(), 0);
+        EXPECT_GT(firmware.ResendRequests(), 0);
+    }
+    EXPECT_EQ(finishPrintCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JobUnderLineNoise,
+                         testing::Values(NoiseCase{"Clean", 0.0, 1000, 1}, NoiseCase{"TwoPercent", 0.02, 2000, 11},
+                                         NoiseCase{"FivePercent", 0.05, 2000, 5}),
+                         [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
+
+TEST_F(FlowControlTest, OlderFirmwareEndingRepliesWithCrLfRunsTheJob) {
+    FirmwareSimulator::Options options;
+    options.crlf = true;
+    options.corruptShare = 0.03;
+    options.seed = 3;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(300);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+}
+
+TEST_F(FlowControlTest, FirmwareWithoutOkAfterItsResendRequestDoesNotStallTheJob) {
+    FirmwareSimulator::Options options;
+    options.dropOkAfterResend = true;
+    options.corruptShare = 0.03;
+    options.seed = 2;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(120);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+    EXPECT_GT(firmware.ResendRequests(), 0);
+}
+
+TEST_F(FlowControlTest, LostAcknowledgementsDoNotStallTheJob) {
+    FirmwareSimulator::Options options;
+    options.dropOkForLines = {10, 11, 12, 13, 79};  // 79 is the last line
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(80);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+}
+
+TEST_F(FlowControlTest, HangUpMidJobEndsTheJob) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.hangUpAfterAccepted = 200;
+    FirmwareSimulator firmware(options);
+    ConnectTo(firmware);
+    serial->SendNumbered("M110", -1);
+    serial->StartJob(MakeJob(2000));
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 10000));
+    EXPECT_FALSE(serial->IsConnected());
+    EXPECT_TRUE(firmware.HungUp());
+    ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) {
+        return !v.connectButtons.empty() && !v.connectButtons.back();
+    }));
+    EXPECT_EQ(view.PrintsFinished(), 0);
+    EXPECT_LT(serial->NextLine(), 2000);
+    serial->SendNow("M105");  // a closed port takes it and sends nothing
+    serial->Disconnect();
+}
+
+TEST_F(FlowControlTest, PauseAndContinueMidJobLoseNoLine) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(600);
+    ConnectTo(firmware);
+    serial->SendNumbered("M110", -1);
+    serial->StartJob(job);
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    ASSERT_TRUE(firmware.WaitForAccepted(150, 10000));
+    serial->SetPrinting(false);
+    ASSERT_TRUE(WaitUntil([&] { return serial->Unacknowledged() == 0; }));
+    int pausedAt = serial->NextLine();
+    EXPECT_EQ(static_cast<int>(firmware.Accepted().size()), pausedAt + 1);  // + the reset
+    serial->SetPrinting(true);
+    serial->SendNextLine();
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 20000));
+    ExpectAcceptedInOrder(firmware, job);
+}
+
+TEST_F(FlowControlTest, EmptyJobEndsOnceTheResetIsAcknowledged) {
+    FirmwareSimulator firmware;
+    RunJob(firmware, {}, 10000);
+    EXPECT_EQ(serial->LineCount(), 0u);
+}
+
+}  // namespace
