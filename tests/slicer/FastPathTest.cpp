@@ -8,6 +8,10 @@
 #include <random>
 
 #include "geometry/Matrix4f.h"
+#include "settings/ProcessController.h"
+#include "slicer/Converter.h"
+#include "slicer/Infill.h"
+#include "slicer/Shrink.h"
 #include "slicer/OutlineTracing.h"
 #include "slicer/SliceIndex.h"
 #include "support/MeshFactory.h"
@@ -230,6 +234,77 @@ TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
     }
     EXPECT_GT(linked, 10);
     EXPECT_GT(failed, 10);
+}
+
+// The conversion as its steps read, with the plain cut for every retry and
+// the straightforward linking steps; the shrinking, infill and emitter are
+// the shared ones.
+std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
+    float width = s.ExtrudedMaterialWidth * 0.5f;
+    bool nice = s.ShrinkQuality != 0;
+    auto link = [&](CuttingPlane& plane) {
+        if (!LinkOutlinesByReference(plane)) return false;
+        if (nice && !plane.vertices.empty()) ShrinkNice(plane, width, 0, s.ShellCount);
+        if (!nice && !plane.vertices.empty()) ShrinkFast(plane, width, 0, false, s.ShellCount);
+        return true;
+    };
+    s.gcode.Commands.clear();
+    float E = 0, printHeight = s.PrintMargin.z;
+    int layer = 0;
+    for (float z = s.LayerThickness * 0.5f + s.projectMin.z; z < s.LayerThickness * 0.5f + s.projectMax.z;
+         z += s.LayerThickness, printHeight += s.LayerThickness, ++layer) {
+        const STLModel& model = s.rfo.Objects[0].files[0].model;
+        Matrix4f m = s.rfo.WorldTransform(0, 0);
+        m.m[12] += s.PrintMargin.x;
+        m.m[13] += s.PrintMargin.y;
+        CuttingPlane plane;
+        plane.Cut(model, z, m);
+        float top = -kInf;
+        for (const Triangle& t : model.triangles)
+            for (const Vector3f& c : {t.A, t.B, t.C}) top = std::max(top, m.transformPoint(c).z);
+        float cutHeight = z;
+        for (bool ok = link(plane); !ok; ok = link(plane)) {
+            cutHeight += 0.1f;
+            plane.polygons.clear();
+            plane.Cut(model, cutHeight, m);
+            if (cutHeight > top) EXPECT_TRUE(plane.vertices.empty());
+        }
+        std::vector<Vector2f> infill;
+        CuttingPlane inner = plane;
+        inner.polygons = inner.offsetPolygons;
+        inner.offsetPolygons.clear();
+        if (nice)
+            ShrinkNice(inner, width, z, s.ShellCount);
+        else
+            ShrinkFast(inner, width, z, false, s.ShellCount);
+        MakeInfill(inner, infill, layer, printHeight, s.InfillDistance, s.InfillRotation, s.InfillRotationPrLayer,
+                   false);
+        MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY, s.MaxPrintSpeedXY,
+                       s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor, s.UseIncrementalEcode,
+                       s.Use3DGcode, s.EnableAcceleration);
+    }
+    std::string text;
+    s.gcode.RenderText(text, "S", "L", "E", s.UseIncrementalEcode);
+    return text;
+}
+
+TEST(ConverterTest, ConversionOfDamagedMeshesEqualsTheStraightforwardOne) {
+    for (int variant = 0; variant < 3; ++variant) {
+        ProcessController s;
+        s.rfo.Objects.resize(1);
+        s.rfo.Objects[0].files.resize(1);
+        MeshDamage damage{variant == 2 ? 0.001 : 0.01, 0.01, 0.01, 0.05f, unsigned(50 + variant)};
+        s.rfo.Objects[0].files[0].model = ModelOf(DamageMesh(MakeTessellatedSolid(3000), damage));
+        s.UpdateProjectBounds(nullptr);
+        s.ShrinkQuality = variant == 1;
+        LayerPathState referenceState;
+        std::string reference = ConvertByReference(s, referenceState);
+        Converter converter;
+        std::string fast;
+        converter.ConvertToGCode(s, fast, "S", "L", "E", nullptr);
+        EXPECT_EQ(fast, reference) << "variant " << variant;
+        EXPECT_GT(fast.size(), 2000u);
+    }
 }
 
 }  // namespace
