@@ -130,6 +130,8 @@ void FirmwareSimulator::Run() {
                 fds[count++] = {openWatch_, POLLIN, 0};
             }
             if (master_ >= 0) {
+                int greetingTimeoutMs = -1;
+                GreetWhenDue(greetingTimeoutMs);
                 short events = 0;
                 bool mayRead = ReadAllowance() > 0;
                 if (mayRead) events |= POLLIN;
@@ -137,6 +139,8 @@ void FirmwareSimulator::Run() {
                 masterIndex = count;
                 fds[count++] = {master_, events, 0};
                 if (!mayRead) timeoutMs = MsUntilNextByte();
+                if (greetingTimeoutMs >= 0 && (timeoutMs < 0 || greetingTimeoutMs < timeoutMs))
+                    timeoutMs = greetingTimeoutMs;
             }
         }
         if (::poll(fds, count, timeoutMs) < 0 && errno != EINTR) break;
@@ -160,7 +164,23 @@ void FirmwareSimulator::HandleOpenEvents() {
     if (!opened || master_ < 0) return;
     // A real line loses what was sent while nobody listened.
     ::tcflush(slave_, TCIFLUSH);
-    if (options_.greeting && !options_.mute) Queue(std::string("start") + LineEnd(options_.crlf));
+    if (options_.greeting && !options_.mute) {
+        // Late, so that a port the host is still closing does not read it.
+        greetingDue_ = true;
+        greetAt_ = Clock::now() + std::chrono::milliseconds(options_.greetingDelayMs);
+    }
+}
+
+// Queues the greeting when it is due; otherwise tells how long until it is.
+void FirmwareSimulator::GreetWhenDue(int& timeoutMs) {
+    if (!greetingDue_) return;
+    auto now = Clock::now();
+    if (now >= greetAt_) {
+        greetingDue_ = false;
+        Queue(std::string("start") + LineEnd(options_.crlf));
+        return;
+    }
+    timeoutMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(greetAt_ - now).count()) + 1;
 }
 
 size_t FirmwareSimulator::ReadAllowance() {

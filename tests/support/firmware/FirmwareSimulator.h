@@ -27,6 +27,7 @@ public:
     struct Options {
         bool crlf = false;                 // end replies with "\r\n" instead of "\n"
         bool greeting = false;             // "start" each time the device is opened
+        int greetingDelayMs = 100;         // after the opening, as a firmware boots after the reset
         bool echoCommands = false;         // "Echo:" + command before each "ok"
         int baud = 0;                      // read no faster than baud / 10 bytes per second; 0 = unpaced
         double corruptShare = 0.0;         // share of received lines with one character damaged
@@ -97,6 +98,7 @@ private:
     int MsUntilNextByte() const;
     void WatchOpens();
     void HandleOpenEvents();
+    void GreetWhenDue(int& timeoutMs);
     void Wake();
     template <typename Predicate>
     bool WaitFor(int timeoutMs, Predicate predicate) const;
@@ -120,6 +122,8 @@ private:
     bool hangUpRequested_ = false;
     std::mt19937 random_;
 
+    bool greetingDue_ = false;
+    Clock::time_point greetAt_;
     Clock::time_point paceStart_;
     uint64_t bytesRead_ = 0;
 
