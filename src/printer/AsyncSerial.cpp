@@ -25,7 +25,10 @@ void AsyncSerial::Open(const std::string& device, unsigned baudRate, Parity pari
     port_.set_option(stopBits);
     io_.restart();
     StartRead();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] {
+        ioThreadId_ = std::this_thread::get_id();
+        io_.run();
+    });
     error_ = false;
 }
 
@@ -49,7 +52,7 @@ void AsyncSerial::Close() {
         return;
     }
     boost::asio::post(io_, [this] { CloseStep(); });
-    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) return;
+    if (ioThreadId_.load() == std::this_thread::get_id()) return;
     JoinThread();
     if (error_) throw std::runtime_error("Error while closing the device");
 }
@@ -64,7 +67,8 @@ void AsyncSerial::CloseQuietly() noexcept {
 void AsyncSerial::OnReceived(const char*, std::size_t) {}
 
 void AsyncSerial::JoinThread() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (ioThreadId_.load() == std::this_thread::get_id()) return;
+    if (thread_.joinable()) thread_.join();
 }
 
 void AsyncSerial::StartRead() {

@@ -73,6 +73,7 @@ private:
     boost::asio::io_context io_;
     boost::asio::serial_port port_;
     std::thread thread_;
+    std::atomic<std::thread::id> ioThreadId_{};
     std::atomic<bool> error_{false};
     // Mirrors whether port_ holds a handle, so other threads may ask.
     std::atomic<bool> open_{false};

@@ -55,6 +55,11 @@ struct RepRapSerial::Effects {
     void Echo(RepRapSerial* serial, std::string text) {
         steps.push_back([serial, text = std::move(text)] { serial->LogEcho(text); });
     }
+    // The buttons show the state when the view is reached, so that a late
+    // step of one thread cannot show a state another thread has changed since.
+    void RefreshConnectButtons(RepRapSerial* serial) {
+        View(serial, [serial](PrinterView& view) { view.SetConnectButtons(serial->IsConnected()); });
+    }
     void View(RepRapSerial* serial, std::function<void(PrinterView&)> change) {
         steps.push_back([serial, change = std::move(change)] {
             if (serial->view_) change(*serial->view_);
@@ -132,7 +137,7 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
         }
         Effects failed;
         failed.signalConnection = true;
-        failed.View(this, [](PrinterView& view) { view.SetConnectButtons(false); });
+        failed.RefreshConnectButtons(this);
         Apply(failed);
         return;
     }
@@ -179,7 +184,7 @@ void RepRapSerial::Disconnect() {
         nextLine_ = 0;
         lines_.clear();
         ResetFlowLocked();
-        effects.View(this, [](PrinterView& view) { view.SetConnectButtons(false); });
+        effects.RefreshConnectButtons(this);
     }
     watch_.Cancel();
     closer_.Retire(std::move(old), [this](const std::string& message) { LogLine(message, true); });
@@ -247,7 +252,7 @@ bool RepRapSerial::PortFailedLocked(Effects& effects) {
     connecting_ = false;
     finishPending_ = false;
     effects.signalConnection = true;
-    effects.View(this, [](PrinterView& view) { view.SetConnectButtons(false); });
+    effects.RefreshConnectButtons(this);
     return true;
 }
 
@@ -428,7 +433,7 @@ void RepRapSerial::MarkConnected(Effects& effects) {
     connecting_ = false;
     connected_ = true;
     effects.signalConnection = true;
-    effects.View(this, [](PrinterView& view) { view.SetConnectButtons(true); });
+    effects.RefreshConnectButtons(this);
 }
 
 // One acknowledgement: a slot of the window is free again.

@@ -381,7 +381,7 @@ TEST_F(RepRapSerialTest, DisconnectSwitchesThePowerOffAndEndsTheJob) {
     EXPECT_EQ(serial->NextLine(), 0);
     ASSERT_TRUE(firmware.WaitForManualCommands(2, 3000));
     EXPECT_EQ(firmware.ManualCommands().back(), "M81");
-    EXPECT_FALSE(view.ConnectButtons().back());
+    EXPECT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return !v.connectButtons.back(); }));
 }
 
 TEST_F(RepRapSerialTest, GarbageFromTheLineNeverStopsTheReplies) {
