@@ -262,7 +262,7 @@ void RepRapSerial::SendNextLineLocked(Effects& effects) {
     // Without a connection a line would be taken and never sent.
     if (!connected_) return;
     DrainWaitingLocked(effects);
-    if (!waiting_.empty() || unacknowledged_ >= MaxUnacknowledged) return;
+    if (!waiting_.empty() || unacknowledged_ >= WindowLocked()) return;
     if (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()) {
         int number = nextLine_++;
         SendNumberedLocked(lines_[number], number, effects);
@@ -303,7 +303,7 @@ void RepRapSerial::SendNowLocked(const std::string& text, Effects& effects) {
 // them; a closed port takes the bytes and sends nothing.
 void RepRapSerial::EnqueueLocked(Outgoing outgoing, Effects& effects) {
     bool counted = port_->IsOpen();
-    bool fits = unacknowledged_ == 0 || unacknowledged_ + outgoing.commands <= MaxUnacknowledged;
+    bool fits = unacknowledged_ == 0 || unacknowledged_ + outgoing.commands <= WindowLocked();
     if (!counted || (waiting_.empty() && fits)) {
         if (counted) unacknowledged_ += outgoing.commands;
         WriteLocked(outgoing, effects);
@@ -316,7 +316,7 @@ void RepRapSerial::EnqueueLocked(Outgoing outgoing, Effects& effects) {
 void RepRapSerial::DrainWaitingLocked(Effects& effects) {
     while (!waiting_.empty()) {
         const Outgoing& next = waiting_.front();
-        if (unacknowledged_ != 0 && unacknowledged_ + next.commands > MaxUnacknowledged) return;
+        if (unacknowledged_ != 0 && unacknowledged_ + next.commands > WindowLocked()) return;
         unacknowledged_ += next.commands;
         WriteLocked(next, effects);
         waiting_.pop_front();
@@ -332,7 +332,13 @@ void RepRapSerial::WriteLocked(const Outgoing& outgoing, Effects& effects) {
     effects.Log(this, outgoing.logText, false);
 }
 
+// While the firmware recovers from a rejected line, one command at a time:
+// every further rejection makes it throw away what waits in its receive
+// buffer, and a line cut there comes out as one more rejection.
+int RepRapSerial::WindowLocked() const { return recovering_ ? 1 : MaxUnacknowledged; }
+
 void RepRapSerial::ResetFlowLocked() {
+    recovering_ = false;
     unacknowledged_ = 0;
     waiting_.clear();
     lastResendLine_ = -2;
@@ -443,6 +449,8 @@ void RepRapSerial::Acknowledge(Effects& effects) {
         return;
     }
     if (unacknowledged_ > 0) --unacknowledged_;
+    // The requested line itself went out and is answered: back to the full window.
+    if (recovering_ && unacknowledged_ == 0 && nextLine_ > lastResendLine_) recovering_ = false;
     DrainWaitingLocked(effects);
 }
 
@@ -505,6 +513,7 @@ void RepRapSerial::HandleResend(const std::string& rest, Effects&) {
     unacknowledged_ = std::min(unacknowledged_, 1);
     skipNextOk_ = false;
     finishPending_ = false;
+    recovering_ = true;
 }
 
 // ---- log ----

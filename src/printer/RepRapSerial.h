@@ -145,6 +145,7 @@ private:
     void OnWatchTimer();
     void FinishJobLocked(Effects& effects);
     void ResetFlowLocked();
+    int WindowLocked() const;
     void ConnectTimedOut(int id);
     std::unique_ptr<RepRapBufferedAsyncSerial> ReplacePortLocked();
 
@@ -177,6 +178,7 @@ private:
     int lastResendLine_ = -2;
     int resendEchoesLeft_ = 0;
     bool skipNextOk_ = false;
+    bool recovering_ = false;  // a resend is being served: one command at a time
     std::chrono::steady_clock::time_point lastActivity_;
     bool finishPending_ = false;
 

@@ -222,17 +222,34 @@ TEST_F(RepRapSerialTest, ResendRewindsAndTheOkAfterItSendsFromThere) {
     Reply("Resend: 2\n");
     EXPECT_EQ(serial->NextLine(), 2);
     EXPECT_EQ(serial->Unacknowledged(), 1);  // the rejected line's "ok" still comes
-    Reply("ok\n");                            // sends 2, 3, 4, 5
-    EXPECT_EQ(serial->NextLine(), 6);
-    // Lines 3 was in flight behind the rejected one: its own request for 2,
+    Reply("ok\n");                            // sends line 2, alone until it is answered
+    EXPECT_EQ(serial->NextLine(), 3);
+    EXPECT_EQ(serial->Unacknowledged(), 1);
+    // Line 3 was in flight behind the rejected one: its own request for 2,
     // and the "ok" with it, change nothing.
     Reply("Resend: 2\nok\n");
-    EXPECT_EQ(serial->NextLine(), 6);
-    EXPECT_EQ(serial->Unacknowledged(), 4);
-    Reply("ok\n");
+    EXPECT_EQ(serial->NextLine(), 3);
+    EXPECT_EQ(serial->Unacknowledged(), 1);
+    Reply("ok\n");  // line 2 taken: the full window again
     EXPECT_EQ(serial->NextLine(), 7);
+    EXPECT_EQ(serial->Unacknowledged(), 4);
     ASSERT_TRUE(WaitForWireLines(firmware, 10));
     EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 2, 3, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(RepRapSerialTest, RepeatedRequestBeyondTheLinesInFlightIsANewOne) {
+    FirmwareSimulator firmware(Mute());
+    ConnectToMute(firmware);
+    serial->StartJob(std::vector<std::string>(20, "G1 X1"));
+    for (int i = 0; i < 2; ++i) serial->SendNextLine();
+    Reply("Resend: 0\nok\n");  // line 1 was in flight behind it: one repeat may follow
+    EXPECT_EQ(serial->NextLine(), 1);
+    Reply("Resend: 0\nok\n");  // that repeat
+    EXPECT_EQ(serial->NextLine(), 1);
+    Reply("Resend: 0\nok\n");  // the line sent again was rejected too
+    EXPECT_EQ(serial->NextLine(), 1);
+    ASSERT_TRUE(WaitForWireLines(firmware, 5));
+    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST_F(RepRapSerialTest, ResendForALineNeverSentIsIgnored) {
