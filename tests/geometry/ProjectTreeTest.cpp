@@ -7,24 +7,9 @@
 #include "geometry/ProjectTree.h"
 #include "geometry/RFO.h"
 #include "ports/MemoryObjectTree.h"
+#include "support/ProjectRecorders.h"
 
 namespace {
-
-struct CountingObserver : ProjectObserver {
-    void UpdateProjectBounds() override { ++boundsUpdates; }
-    void RedrawView() override { ++redraws; }
-    int boundsUpdates = 0;
-    int redraws = 0;
-};
-
-struct RecordingInputs : SelectionInputs {
-    void Show(const SelectionFields& shown) override {
-        fields = shown;
-        ++shows;
-    }
-    SelectionFields fields;
-    int shows = 0;
-};
 
 std::vector<std::string> ChildLabels(const TreeNode* node) {
     std::vector<std::string> labels;

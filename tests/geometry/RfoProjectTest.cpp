@@ -8,24 +8,9 @@
 #include "geometry/ProjectTree.h"
 #include "geometry/RFO.h"
 #include "ports/MemoryObjectTree.h"
+#include "support/ProjectRecorders.h"
 
 namespace {
-
-struct CountingObserver : ProjectObserver {
-    void UpdateProjectBounds() override { ++boundsUpdates; }
-    void RedrawView() override { ++redraws; }
-    int boundsUpdates = 0;
-    int redraws = 0;
-};
-
-struct RecordingInputs : SelectionInputs {
-    void Show(const SelectionFields& shown) override {
-        fields = shown;
-        ++shows;
-    }
-    SelectionFields fields;
-    int shows = 0;
-};
 
 // A model with one triangle spanning the given box.
 STLModel BoxModel(Vector3f min, Vector3f max) {

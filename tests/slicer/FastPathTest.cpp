@@ -267,7 +267,9 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
             cutHeight += 0.1f;
             plane.polygons.clear();
             plane.Cut(model, cutHeight, m);
-            if (cutHeight > top) EXPECT_TRUE(plane.vertices.empty());
+            if (cutHeight > top) {
+                EXPECT_TRUE(plane.vertices.empty());
+            }
         }
         std::vector<Vector2f> infill;
         CuttingPlane inner = plane;
