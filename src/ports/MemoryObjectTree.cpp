@@ -28,6 +28,7 @@ MemoryObjectTree::MemoryObjectTree() {
 }
 
 void MemoryObjectTree::Clear() {
+    ++clearCount_;
     root_.children.clear();
     root_.label.clear();
     highlighted_ = nullptr;
@@ -89,7 +90,10 @@ void MemoryObjectTree::Highlight(TreeNode* node) {
     if (node == highlighted_) return;
     if (TreeNode* previous = highlighted_) {
         highlighted_ = nullptr;
+        int clearsBefore = clearCount_;
         Report(TreeEventUnhighlighted, previous);
+        // A callback that cleared the tree has freed the node as well.
+        if (clearCount_ != clearsBefore) return;
     }
     highlighted_ = node;
     if (node) {

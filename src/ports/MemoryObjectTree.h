@@ -65,4 +65,5 @@ private:
     int eventCode_ = TreeEventNone;
     TreeNode* eventNode_ = nullptr;
     std::function<void()> callback_;
+    int clearCount_ = 0;
 };

@@ -137,6 +137,24 @@ TEST(MemoryObjectTree, CallbackMayClearTheTreeWhileReported) {
     EXPECT_TRUE(tree.Root()->children.empty());
 }
 
+TEST(MemoryObjectTree, CallbackClearingOnUnhighlightLeavesNothingHighlighted) {
+    MemoryObjectTree tree;
+    TreeNode* a = tree.AddLeaf("a", tree.Root());
+    TreeNode* b = tree.AddLeaf("b", tree.Root());
+    tree.Highlight(a);
+    std::vector<int> codes;
+    tree.SetCallback([&] {
+        codes.push_back(tree.EventCode());
+        if (tree.EventCode() == TreeEventUnhighlighted) tree.Clear();
+    });
+    // The clear frees b before it would receive the highlight.
+    tree.Highlight(b);
+    EXPECT_EQ(codes, (std::vector<int>{TreeEventUnhighlighted}));
+    EXPECT_EQ(tree.Highlighted(), nullptr);
+    EXPECT_EQ(tree.EventNode(), nullptr);
+    EXPECT_TRUE(tree.Root()->children.empty());
+}
+
 TEST(MemoryObjectTree, FindFollowsLabelPath) {
     MemoryObjectTree tree;
     TreeNode* branch = tree.AddBranch("Unnamed object0", tree.Root());
