@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "gcode/GCodeCommand.h"
 #include "geometry/Vector3f.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "xml/ReplaceFile.h"
+#include "files/AtomicFile.h"
 
 namespace {
 
@@ -47,5 +47,5 @@ bool XmlDocument::IsIntact() const {
 bool XmlDocument::Save() {
     if (!hasFileName_) return false;
     declaration_.text = XmlDeclaration::Standard();
-    return ReplaceFileContent(fileName_, Render());
+    return ReplaceFileContent(fileName_, Render()) == ReplaceResult::Replaced;
 }

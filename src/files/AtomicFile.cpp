@@ -1,10 +1,11 @@
-#include "gcode/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -24,7 +25,7 @@ std::string NameOf(const std::string& path) {
 // Creates a new file next to path that no other writer uses; -1 when the
 // folder does not allow it.
 int CreateTemporaryFile(const std::string& path, std::string& temporaryPath) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     std::string stem = FolderOf(path) + "/." + NameOf(path) + ".tmp-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = stem + std::to_string(counter++);
@@ -55,6 +56,7 @@ bool WriteAllBytes(int fd, const char* data, std::size_t size) {
 
 ReplaceResult ReplaceFileContent(const std::string& path, const std::string& bytes,
                                  const WriteToDescriptor& write) {
+    if (path.empty()) return ReplaceResult::CannotCreate;
     std::string temporaryPath;
     int fd = CreateTemporaryFile(path, temporaryPath);
     if (fd < 0) return ReplaceResult::CannotCreate;
