@@ -6,16 +6,17 @@
 
 namespace {
 
-// Whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
+enum class FileRead { NotOpened, Read, Failed };
+
+FileRead ReadWholeFile(const std::string& fileName, std::string& bytes) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return FileRead::NotOpened;
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
     bool ok = !std::ferror(file);
     std::fclose(file);
-    return ok;
+    return ok ? FileRead::Read : FileRead::Failed;
 }
 
 }  // namespace
@@ -28,7 +29,13 @@ XmlDocument::XmlDocument(const std::string& fileName)
 XmlDocument XmlDocument::Open(const std::string& fileName) {
     XmlDocument document(fileName);
     std::string bytes;
-    if (ReadWholeFile(fileName, bytes)) document.Read(bytes);
+    switch (ReadWholeFile(fileName, bytes)) {
+        case FileRead::Read: document.Read(bytes); break;
+        case FileRead::NotOpened: break;
+        // A file that opened but could not be read whole must not be
+        // replaced by a save of the little that was read.
+        case FileRead::Failed: document.hasFileName_ = false; break;
+    }
     return document;
 }
 

@@ -139,3 +139,17 @@ TEST(XmlLayout, FailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+
+TEST(XmlLayout, FileThatOpensButCannotBeReadIsNeverSavedOver) {
+    TempDir dir;
+    // A folder opens for reading but gives a read error: the document must
+    // not keep the name, or a save would replace what could not be read.
+    std::string folder = dir.file("unreadable.xml");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    XmlDocument unreadable = XmlDocument::Open(folder);
+    EXPECT_FALSE(unreadable.HasFileName());
+    EXPECT_FALSE(unreadable.Save());
+
+    XmlDocument missing = XmlDocument::Open(dir.file("missing.xml"));
+    EXPECT_TRUE(missing.HasFileName());
+}
