@@ -87,9 +87,10 @@ int NearestUnusedFinder::Find(const Vector3f& p) {
     Best best{farAway, -1};
     long lastRing = std::max({cx, cy, columns_ - 1 - cx, rows_ - 1 - cy});
     for (long ring = 0; ring <= lastRing; ++ring) {
-        // Every point of a ring lies at least (ring - 1) cells away; one ring
-        // of slack covers rounding in the cell assignment.
-        if (ring >= 2 && double(ring - 1) * cellSize_ > double(best.distance)) break;
+        // Every point of a ring lies more than (ring - 1) cells away; its
+        // distance in single precision may still round down to the best one
+        // (a tie that the lower index wins), hence the small margin.
+        if (ring >= 2 && double(ring - 1) * cellSize_ * (1 - 1e-5) > double(best.distance)) break;
         for (long y = cy - ring; y <= cy + ring; ++y) {
             if (y < 0 || y >= rows_) continue;
             bool edgeRow = y == cy - ring || y == cy + ring;

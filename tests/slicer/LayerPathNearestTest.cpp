@@ -96,3 +96,18 @@ TEST(NearestUnusedFinder, QueryFromFarOutsideTheGrid) {
     ExpectSameAnswersAsTheScan(points, {-5000, 20000, 0.4f}, random);
     ExpectSameAnswersAsTheScan(points, {2000000, 0, 0.4f}, random);
 }
+
+TEST(NearestUnusedFinder, DistanceRoundedDownAcrossACellBorderStillTiesToTheLowerIndex) {
+    // The outer two points spread the line over the grid's cells.  Point 2
+    // lies three cells to the right of the query, just beyond the border two
+    // cells away; its single-precision distance rounds down to exactly that
+    // of point 3 on the left, so the lower index, point 2, is the answer.
+    std::vector<Vector3f> points = {
+        {-72.9782562f, 0, 0}, {30.7913876f, 0, 0}, {0.0861121044f, 0, 0}, {-0.0658942088f, 0, 0}};
+    Vector3f query(0.010108945f, 0, 0);
+    ASSERT_EQ((points[2] - query).length(), (points[3] - query).length());
+    std::vector<bool> used(points.size(), false);
+    ASSERT_EQ(FindNearestUnused(points, used, query), 2);
+    NearestUnusedFinder finder(points);
+    EXPECT_EQ(finder.Find(query), 2);
+}
