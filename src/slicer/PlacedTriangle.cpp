@@ -33,7 +33,7 @@ void CutPlacedTriangle(const PlacedTriangle& triangle, float z, std::vector<Vect
     int32_t f = crossings[0];
     int32_t g = crossings[1];
     Vector2f side = (vertices[g] - vertices[f]).leftPerpendicular().normalized();
-    if ((triangle.normal - side).lengthSquared() > 0.2f)
+    if ((triangle.normal - side).lengthSquared() > 0.2)
         lines.push_back({g, f});
     else
         lines.push_back({f, g});

@@ -93,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         SingleTriangleCase{"FlatAtPlane", {{0, 0, 5}, {4, 0, 5}, {0, 4, 5}, {0, 0, 1}}, 0, 0}),
     [](const testing::TestParamInfo<SingleTriangleCase>& info) { return std::string(info.param.name); });
 
+TEST(CutTest, NormalDifferenceOfTheFloatNearestToTheThresholdTurnsTheLine) {
+    // The cut runs from (0, 0) to (0.5, 0), so its left side is (0, 1).  The
+    // normal is picked so that the squared difference comes out as 0.2f,
+    // which is above 0.2: the line is stored the other way round.
+    Triangle triangle{{0, 0, -1}, {0, 0, 1}, {1, 0, 1}, {0.242645383f, 0.500999987f, 0}};
+    Vector2f normal(triangle.Normal.x, triangle.Normal.y);
+    normal.normalize();
+    ASSERT_EQ((normal - Vector2f(0, 1)).lengthSquared(), 0.2f);
+    CuttingPlane plane;
+    plane.Cut(ModelOf({triangle}), 0, Matrix4f::Identity());
+    ASSERT_EQ(plane.vertices.size(), 2u);
+    ASSERT_EQ(plane.vertices[0], Vector2f(0, 0));
+    ASSERT_EQ(plane.vertices[1], Vector2f(0.5f, 0));
+    ASSERT_EQ(plane.lines.size(), 1u);
+    EXPECT_EQ(plane.lines[0].start, 1);
+    EXPECT_EQ(plane.lines[0].end, 0);
+}
+
 TEST(CutTest, AtTopFaceHeightSideTrianglesGiveTheTopEdges) {
     STLModel cube = ModelOf(MakeBox({0, 0, 0}, {10, 10, 10}));
     CuttingPlane plane;
