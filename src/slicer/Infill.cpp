@@ -29,8 +29,8 @@ void RemoveDoubleHits(std::vector<InfillHit>& hits) {
     while (m < hits.size()) {
         // The hits are sorted, so once a later hit is 0.0001 away all after it are.
         size_t i = m + 1;
-        while (i < hits.size() && !(std::fabs(hits[m].d - hits[i].d) < 0.0001f)) {
-            if (hits[i].d - hits[m].d >= 0.0001f) i = hits.size();
+        while (i < hits.size() && !(std::fabs(hits[m].d - hits[i].d) < 0.0001)) {
+            if (hits[i].d - hits[m].d >= 0.0001) i = hits.size();
             else ++i;
         }
         if (i == hits.size()) {

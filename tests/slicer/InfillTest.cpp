@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/Intersection.h"
 #include "slicer/Infill.h"
 #include "SlicerFixtures.h"
 
@@ -89,6 +90,30 @@ TEST(MakeInfillTest, EveryTouchedValleyAlongTheLineDropsItsPair) {
     crown.points = {{0, 0}, {0, 10}, {1, 5}, {2, 10}, {3, 5}, {4, 10}, {5, 5},
                     {6, 10}, {7, 5}, {8, 10}, {9, 5}, {10, 10}, {10, 0}};
     ExpectPoints(FillThroughMiddle({crown}), {{10, 5}, {0, 5}});
+}
+
+TEST(MakeInfillTest, HitsOneTenThousandthAsAFloatApartAreDoubles) {
+    // One scan line, from just right of x = 0 leftwards at y = -12.9.  One
+    // boundary edge ends next to its start (two hits at d = 0, one per
+    // direction), a vertical one crosses it at d = 0.0001f, which is below
+    // 0.0001: with the hit at the start it is a double and goes, so are the
+    // two crossings, and the one hit left over leaves the line out.
+    CuttingPlane plane;
+    plane.Min = {-10, -10};
+    plane.Max = {-9.79897118f, 4};
+    float s = std::sqrt(2.0f) * (4 - -10.0f) * 0.5f;
+    Vector2f start = (plane.Min + plane.Max) / 2 + Vector2f(s, -s);
+    Vector2f end = (plane.Min + plane.Max) / 2 + Vector2f(-s, -s);
+    Polygon nearStart, crossing;
+    nearStart.points = {{start.x - 0.005f, start.y - 0.005f}, {start.x - 0.005f, start.y + 3}};
+    crossing.points = {{-9.04632543e-05f, start.y - 1}, {-9.04632543e-05f, start.y + 1}};
+    std::optional<ScanLineHit> hit = IntersectScanLine(start, end, crossing.points[0], crossing.points[1]);
+    ASSERT_TRUE(hit);
+    ASSERT_EQ(hit->d, 0.0001f);
+    plane.offsetPolygons = {nearStart, crossing};
+    std::vector<Vector2f> infill;
+    MakeInfill(plane, infill, 0, 0, 100, 0, 0, false);
+    EXPECT_TRUE(infill.empty()) << infill.size() << " points";
 }
 
 TEST(MakeInfillTest, OddNumberOfHitsLeavesTheLineOut) {
