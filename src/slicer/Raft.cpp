@@ -12,7 +12,9 @@ namespace {
 // A pathological spacing (tiny against the raft's size) would otherwise try
 // candidate lines for hours; no real raft comes near this many per layer.
 const long maxCandidatesPerLayer = 1000000;
-const float pi = 3.14159265358979323846f;
+// Degrees become radians with the double-precision pi; the angle is then
+// rounded to float.
+const double pi = 3.14159265358979323846;
 // Layer counts from a hand-edited settings file are kept to a raft that
 // still fits in memory; the window offers 0 to 5.
 const int maxLayersOfAKind = 10000;
@@ -65,7 +67,8 @@ public:
 
     void LayLayer(int layer, bool base) {
         RaftLayer settings = LayerSettings(s, base);
-        float angle = (s.RaftRotation + s.RaftRotationPrLayer * static_cast<float>(layer)) / 180 * pi;
+        float degrees = s.RaftRotation + s.RaftRotationPrLayer * static_cast<float>(layer);
+        float angle = static_cast<float>(degrees / 180 * pi);
         Vector2f direction(std::cos(angle), std::sin(angle));
         Vector2f perpendicular(-std::sin(angle), std::cos(angle));
         if (settings.spacing > 0) LayLines(direction, perpendicular, settings);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/Intersection.h"
 #include "settings/ProcessController.h"
 #include "slicer/Raft.h"
 
@@ -260,4 +261,41 @@ TEST(MakeRaft, AppendsAfterWhatIsThere) {
     MakeRaft(s, state, printHeight);
     EXPECT_GT(s.gcode.Commands.size(), 3u + 18u);
     EXPECT_EQ(s.gcode.Commands[3].Kind, SetSpeed);  // the first travel's speed command
+}
+
+TEST(MakeRaft, LayerAngleIsTurnedToRadiansWithTheDoublePrecisionPi) {
+    // 225 degrees: the single-precision product 1.25f * pi differs from the
+    // double product rounded to float, and the lines follow the latter.
+    ProcessController s = ExampleProject();
+    s.RaftRotation = 225;
+    LayerPathState state;
+    float printHeight = 0;
+    MakeRaft(s, state, printHeight);
+    std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
+    ASSERT_FALSE(lines.empty());
+
+    const float angle = static_cast<float>(225.0f / 180 * 3.14159265358979323846);
+    ASSERT_NE(angle, 225.0f / 180 * 3.14159265f);
+    const Vector2f d(std::cos(angle), std::sin(angle)), p(-std::sin(angle), std::cos(angle));
+    const float x0 = 0 - 1.33f + 11.33f, y0 = 0 - 1.33f + 11.33f;
+    const float x1 = 20 + 1.33f + 11.33f, y1 = 10 + 1.33f + 11.33f;
+    const Vector2f extent((20 + 1.33f) - (0 + 1.33f), (10 + 1.33f) - (0 + 1.33f));
+    const Vector2f C = Vector2f(11.33f, 11.33f) + extent / 2;
+    const float B = std::sqrt(2.0f) * (std::max(x1, y1) - std::min(x0, y0)) * 0.5f;
+    const Vector2f edges[4][2] = {
+        {{x0, y0}, {x0, y1}}, {{x1, y1}, {x0, y1}}, {{x1, y1}, {x1, y0}}, {{x0, y0}, {x1, y0}}};
+    for (float D = -B; D < B; D += 2.5f) {
+        Vector2f a = C + d * B + p * D, b = C - d * B + p * D;
+        std::vector<ScanLineHit> hits;
+        for (const auto& edge : edges)
+            if (std::optional<ScanLineHit> hit = IntersectScanLine(a, b, edge[0], edge[1])) hits.push_back(*hit);
+        if (hits.size() != 2) continue;
+        if (hits[1].d < hits[0].d) std::swap(hits[0], hits[1]);
+        EXPECT_EQ(lines[0].from.x, hits[0].point.x);
+        EXPECT_EQ(lines[0].from.y, hits[0].point.y);
+        EXPECT_EQ(lines[0].to.x, hits[1].point.x);
+        EXPECT_EQ(lines[0].to.y, hits[1].point.y);
+        return;
+    }
+    ADD_FAILURE() << "no candidate line crosses the rectangle";
 }
