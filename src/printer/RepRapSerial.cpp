@@ -452,6 +452,13 @@ void RepRapSerial::Acknowledge(Effects& effects) {
     // The requested line itself went out and is answered: back to the full window.
     if (recovering_ && unacknowledged_ == 0 && nextLine_ > lastResendLine_) recovering_ = false;
     DrainWaitingLocked(effects);
+    // The last acknowledgement of a finished job may be one that sends no
+    // line ("ok T:" of a temperature poll): the end is watched for all the same.
+    bool jobSent = nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) >= lines_.size();
+    if (printing_ && jobSent && unacknowledged_ == 0 && waiting_.empty() && !finishPending_) {
+        finishPending_ = true;
+        ArmWatchLocked();
+    }
 }
 
 void RepRapSerial::HandleReply(const std::string& line, Effects& effects) {

@@ -317,6 +317,41 @@ TEST_F(RepRapSerialTest, PrintDoneOnlyAfterTheLastLineIsAcknowledgedAndLateResen
     EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
 }
 
+// The temperature poll's "M105" went out behind the last line, so the last
+// acknowledgement is its "ok T:" reply: the job still ends.
+TEST_F(RepRapSerialTest, JobEndsWhenTheLastAcknowledgementIsATemperatureReport) {
+    FirmwareSimulator firmware(Mute());
+    ConnectToMute(firmware);
+    serial->StartJob({"G1 X1", "G1 X2"});
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    serial->SendNow("M105");
+    Reply("ok\nok\n");
+    EXPECT_TRUE(serial->IsPrinting());
+    Reply("ok T:21.0 /0.0\n");
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
+    ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return v.printsFinished == 1; }));
+    EXPECT_EQ(view.ProgressLabel(), "Print done");
+    EXPECT_EQ(serial->LineCount(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
+}
+
+// Paused while the poll was unanswered: Continue finds a command in flight,
+// and the reply to the poll is the last acknowledgement.
+TEST_F(RepRapSerialTest, JobEndsAfterContinueWhenThePollIsAnsweredLast) {
+    FirmwareSimulator firmware(Mute());
+    ConnectToMute(firmware);
+    serial->StartJob({"G1 X1"});
+    serial->SendNextLine();
+    serial->SetPrinting(false);  // Pause
+    serial->SendNow("M105");
+    Reply("ok\n");
+    serial->SetPrinting(true);  // Continue
+    serial->SendNextLine();
+    Reply("ok T:21.0 /0.0\n");
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
+    EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
+}
+
 TEST_F(RepRapSerialTest, PauseWithFourLinesInFlightAndContinueWithOne) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
