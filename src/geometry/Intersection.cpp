@@ -6,8 +6,8 @@
 
 namespace {
 
-const float kParallelLimit = 1e-8f;
-const float kSnapDistance = 0.01f;
+const double kParallelLimit = 1e-8;
+const double kSnapDistance = 0.01;
 
 SegmentIntersection NoPoint() { return {}; }
 

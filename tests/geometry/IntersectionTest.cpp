@@ -74,6 +74,8 @@ TEST(IntersectScanLineTest, Cases) {
         {"start near the edge start", {0, 0}, {10, 0}, {0.009f, -0.009f}, {3, 3}, true, {0, 0}, 0},
         {"end near the edge start", {0, 0}, {10, 0}, {9.995f, 0}, {9.995f, 4}, true, {10, 0}, 10},
         {"end near the edge end", {0, 0}, {10, 0}, {8, -4}, {10.005f, 0}, true, {10, 0}, 10},
+        // The float nearest to 0.01 lies below 0.01, so it is near.
+        {"the float 0.01 apart is near", {0, 0}, {10, 0}, {0.01f, 0}, {0.01f, 3}, true, {0, 0}, 0},
         {"just outside the snap distance", {0, 0}, {10, 0}, {9.99f, 0.01f}, {9.99f, -3}, true, {9.99f, 0}, 9.99f},
         {"boxes apart in x", {0, 0}, {10, 0}, {11, -1}, {11, 1}, false, {}, 0},
         {"edge beside the line", {0, 0}, {10, 0}, {5, 1}, {5, 3}, false, {}, 0},
