@@ -270,10 +270,7 @@ void RepRapSerial::SendNextLineLocked(Effects& effects) {
         effects.View(this, [progress](PrinterView& view) { view.SetProgressValue(progress); });
         return;
     }
-    if (unacknowledged_ == 0 && !finishPending_) {
-        finishPending_ = true;
-        ArmWatchLocked();
-    }
+    if (unacknowledged_ == 0 && !finishPending_) BeginFinishLocked();
 }
 
 void RepRapSerial::FillWindowLocked(Effects& effects) {
@@ -349,9 +346,17 @@ void RepRapSerial::ResetFlowLocked() {
 
 // ---- the watch: a silent firmware, the end of a job ----
 
+// Every line is acknowledged: the job ends unless a resend request comes
+// within the quiet time.  Other traffic (a temperature poll) does not count.
+void RepRapSerial::BeginFinishLocked() {
+    finishPending_ = true;
+    finishPendingSince_ = std::chrono::steady_clock::now();
+    ArmWatchLocked();
+}
+
 void RepRapSerial::ArmWatchLocked() {
     if (finishPending_)
-        watch_.ArmAt(lastActivity_ + QuietTime);
+        watch_.ArmAt(finishPendingSince_ + QuietTime);
     else if (unacknowledged_ > 0 || !waiting_.empty())
         watch_.ArmAt(lastActivity_ + SilenceTime);
 }
@@ -369,7 +374,7 @@ void RepRapSerial::OnWatchTimer() {
             if (!atEnd) {
                 finishPending_ = false;
                 ArmWatchLocked();
-            } else if (now - lastActivity_ >= QuietTime) {
+            } else if (now - finishPendingSince_ >= QuietTime) {
                 FinishJobLocked(effects);
             } else {
                 ArmWatchLocked();
@@ -455,10 +460,7 @@ void RepRapSerial::Acknowledge(Effects& effects) {
     // The last acknowledgement of a finished job may be one that sends no
     // line ("ok T:" of a temperature poll): the end is watched for all the same.
     bool jobSent = nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) >= lines_.size();
-    if (printing_ && jobSent && unacknowledged_ == 0 && waiting_.empty() && !finishPending_) {
-        finishPending_ = true;
-        ArmWatchLocked();
-    }
+    if (printing_ && jobSent && unacknowledged_ == 0 && waiting_.empty() && !finishPending_) BeginFinishLocked();
 }
 
 void RepRapSerial::HandleReply(const std::string& line, Effects& effects) {

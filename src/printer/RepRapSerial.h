@@ -43,7 +43,7 @@ public:
     // With commands unacknowledged, this long without a reply lets sending go on.
     static constexpr std::chrono::milliseconds SilenceTime{1000};
     // After the last line is acknowledged, this long without a resend
-    // request ends the job with "Print done".
+    // request ends the job with "Print done" (other traffic may go on).
     static constexpr std::chrono::milliseconds QuietTime{400};
 
     RepRapSerial();
@@ -141,6 +141,7 @@ private:
     void EnqueueLocked(Outgoing outgoing, Effects& effects);
     void DrainWaitingLocked(Effects& effects);
     void WriteLocked(const Outgoing& outgoing, Effects& effects);
+    void BeginFinishLocked();
     void ArmWatchLocked();
     void OnWatchTimer();
     void FinishJobLocked(Effects& effects);
@@ -181,6 +182,7 @@ private:
     bool recovering_ = false;  // a resend is being served: one command at a time
     std::chrono::steady_clock::time_point lastActivity_;
     bool finishPending_ = false;
+    std::chrono::steady_clock::time_point finishPendingSince_;
 
     PrinterView* view_ = nullptr;
     Timers* timers_ = nullptr;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProtocolFixture.h"
@@ -349,6 +350,23 @@ TEST_F(RepRapSerialTest, JobEndsAfterContinueWhenThePollIsAnsweredLast) {
     serial->SendNextLine();
     Reply("ok T:21.0 /0.0\n");
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
+    EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
+}
+
+// A temperature poll at the fastest interval the window allows keeps the
+// line busy; that traffic is no resend request and must not hold the job.
+TEST_F(RepRapSerialTest, JobEndsWhileTheTemperaturePollKeepsTheLineBusy) {
+    FirmwareSimulator firmware(Mute());
+    ConnectToMute(firmware);
+    serial->StartJob({"G1 X1"});
+    serial->SendNextLine();
+    Reply("ok\n");
+    for (int poll = 0; poll < 100 && serial->IsPrinting(); ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        serial->SendNow("M105");
+        Reply("ok T:21.0 /0.0\n");
+    }
+    EXPECT_FALSE(serial->IsPrinting());
     EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
 }
 
