@@ -41,20 +41,6 @@ struct Figures {
     size_t textBytes = 0;
 };
 
-STLModel ModelOf(const std::vector<Triangle>& triangles) {
-    STLModel model;
-    model.triangles = triangles;
-    if (triangles.empty()) return model;
-    model.Min = model.Max = triangles.front().A;
-    for (const Triangle& t : triangles)
-        for (const Vector3f& p : {t.A, t.B, t.C})
-            for (int axis = 0; axis < 3; ++axis) {
-                model.Min[axis] = std::min(model.Min[axis], p[axis]);
-                model.Max[axis] = std::max(model.Max[axis], p[axis]);
-            }
-    return model;
-}
-
 bool Load(const Case& c, STLModel& model) {
     if (c.path.empty()) {
         model = ModelOf(c.generate());

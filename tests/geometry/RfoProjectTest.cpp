@@ -8,18 +8,10 @@
 #include "geometry/ProjectTree.h"
 #include "geometry/RFO.h"
 #include "ports/MemoryObjectTree.h"
+#include "support/MeshFactory.h"
 #include "support/ProjectRecorders.h"
 
 namespace {
-
-// A model with one triangle spanning the given box.
-STLModel BoxModel(Vector3f min, Vector3f max) {
-    STLModel model;
-    model.triangles.push_back({min, Vector3f(max.x, min.y, min.z), max, Vector3f(0, 0, 1)});
-    model.Min = min;
-    model.Max = max;
-    return model;
-}
 
 // A project wired to an in-memory tree, the event handler and recorders.
 struct Project {
@@ -84,7 +76,7 @@ TEST(RfoWorldTransform, ComposesProjectObjectFileWithFileFirst) {
 
 TEST(RfoAddModel, IntoEmptyProjectCreatesUnnamedObjectAndSelectsTheLeaf) {
     Project project;
-    project.rfo.AddModel(BoxModel({0, 0, 0}, {20, 10, 5}), "C:\\models/parts\\cube.stl");
+    project.rfo.AddModel(SpanningModel({0, 0, 0}, {20, 10, 5}), "C:\\models/parts\\cube.stl");
     ASSERT_EQ(project.rfo.Objects.size(), 1u);
     const RFO_Object& object = project.rfo.Objects[0];
     EXPECT_EQ(object.name, "Unnamed object");
@@ -147,7 +139,7 @@ TEST(RfoAddModel, WorksWithoutTreeOrObserver) {
 
 TEST(RfoDuplicate, PlacesCopyBesideSourceAndReportsSelectedThenHighlighted) {
     Project project;
-    project.rfo.AddModel(BoxModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
+    project.rfo.AddModel(SpanningModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
     project.rfo.Objects[0].files[0].transform.transform = Translation(10, 3, 4);
     project.events.str("");
     project.rfo.DuplicateSelectedFile();
@@ -168,7 +160,7 @@ TEST(RfoDuplicate, PlacesCopyBesideSourceAndReportsSelectedThenHighlighted) {
 
 TEST(RfoDuplicate, DoesNothingWithoutSelectedFile) {
     Project project;
-    project.rfo.AddModel(BoxModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
+    project.rfo.AddModel(SpanningModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
     for (TreeNode* node : {static_cast<TreeNode*>(nullptr), project.rfo.Objects[0].node, project.tree.Root()}) {
         project.SelectOnly(node);
         project.rfo.DuplicateSelectedFile();
@@ -294,7 +286,7 @@ TEST(RfoSelectionQueries, FallBackWhenNothingMatches) {
 
 TEST(RfoRotateSelectedFile, TurnsTheModelNotTheTransform) {
     Project project;
-    project.rfo.AddModel(BoxModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
+    project.rfo.AddModel(SpanningModel({0, 0, 0}, {20, 10, 5}), "cube.stl");
     const RFO_File& file = project.rfo.Objects[0].files[0];
     std::vector<Triangle> before = file.model.triangles;
     int redraws = project.observer.redraws;

@@ -19,20 +19,6 @@ void ExpectNear(const Vector3f& actual, const Vector3f& expected, float toleranc
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-STLModel ModelOf(const std::vector<Triangle>& triangles) {
-    STLModel model;
-    model.triangles = triangles;
-    model.Min = {1e8f, 1e8f, 1e8f};
-    model.Max = {-1e8f, -1e8f, -1e8f};
-    for (const Triangle& t : triangles)
-        for (const Vector3f& p : {t.A, t.B, t.C})
-            for (int i = 0; i < 3; ++i) {
-                model.Min[i] = std::min(model.Min[i], p[i]);
-                model.Max[i] = std::max(model.Max[i], p[i]);
-            }
-    return model;
-}
-
 TEST(StlOrientationTest, CubeTieGoesToMinusX) {
     TempDir dir;
     std::vector<Triangle> cube = MakeBox({5, 5, 5}, {10, 10, 10});

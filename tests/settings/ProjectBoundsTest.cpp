@@ -3,16 +3,9 @@
 #include <cmath>
 
 #include "settings/ProcessController.h"
+#include "support/MeshFactory.h"
 
 namespace {
-
-STLModel BoxModel(Vector3f min, Vector3f max) {
-    STLModel model;
-    model.triangles.push_back({min, Vector3f(max.x, min.y, min.z), max, Vector3f(0, 0, 1)});
-    model.Min = min;
-    model.Max = max;
-    return model;
-}
 
 void AddFile(ProcessController& process, const STLModel& model, Vector3f at = {}) {
     if (process.rfo.Objects.empty()) process.rfo.Objects.emplace_back();
@@ -43,7 +36,7 @@ TEST(ProjectBounds, CentreIsHalfTheExtentWhereverTheModelStands) {
     };
     for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}, {20, 10, 5}}, Case{{100, 0, 0}, {100, 0, 0}, {120, 10, 5}}}) {
         ProcessController process;
-        AddFile(process, BoxModel({0, 0, 0}, {20, 10, 5}), c.at);
+        AddFile(process, SpanningModel({0, 0, 0}, {20, 10, 5}), c.at);
         float zoom = 1;
         process.UpdateProjectBounds(&zoom);
         EXPECT_EQ(zoom, 20);
@@ -55,9 +48,9 @@ TEST(ProjectBounds, CentreIsHalfTheExtentWhereverTheModelStands) {
 
 TEST(ProjectBounds, CoversAllFilesUnderTheirWorldTransforms) {
     ProcessController process;
-    AddFile(process, BoxModel({0, 0, 0}, {20, 10, 5}));
+    AddFile(process, SpanningModel({0, 0, 0}, {20, 10, 5}));
     process.rfo.Objects.emplace_back();
-    AddFile(process, BoxModel({0, 0, 0}, {10, 10, 30}), {-5, 40, 0});
+    AddFile(process, SpanningModel({0, 0, 0}, {10, 10, 30}), {-5, 40, 0});
     process.rfo.Objects[1].transform.transform.setTranslation({0, 0, 2});
     process.UpdateProjectBounds(nullptr);
     EXPECT_EQ(process.projectMin, Vector3f(-5, 0, 0));
@@ -67,7 +60,7 @@ TEST(ProjectBounds, CoversAllFilesUnderTheirWorldTransforms) {
 
 TEST(ProjectBounds, OnlyTheTwoCornersAreTransformed) {
     ProcessController process;
-    AddFile(process, BoxModel({0, 0, 0}, {20, 10, 5}));
+    AddFile(process, SpanningModel({0, 0, 0}, {20, 10, 5}));
     // A half turn about z maps Max to (-20, -10, 5): the "box" turns inside out.
     Matrix4f& m = process.rfo.Objects[0].files[0].transform.transform;
     m.at(0, 0) = -1;
@@ -81,8 +74,8 @@ TEST(ProjectBounds, OnlyTheTwoCornersAreTransformed) {
 
 TEST(ProjectBounds, MinAndMaxFollowDifferentFiles) {
     ProcessController process;
-    AddFile(process, BoxModel({500, 500, 500}, {-500, -500, -500}));
-    AddFile(process, BoxModel({-500, -500, -500}, {500, 500, 500}));
+    AddFile(process, SpanningModel({500, 500, 500}, {-500, -500, -500}));
+    AddFile(process, SpanningModel({-500, -500, -500}, {500, 500, 500}));
     float zoom = 3;
     process.UpdateProjectBounds(&zoom);
     EXPECT_EQ(process.projectMin, Vector3f(-500, -500, -500));
@@ -93,7 +86,7 @@ TEST(ProjectBounds, MinAndMaxFollowDifferentFiles) {
 TEST(ProjectBounds, ZeroExtentGivesZoom100AndNullZoomIsLeftAlone) {
     float zoom = 3;
     ProcessController point;
-    AddFile(point, BoxModel({1, 2, 3}, {1, 2, 3}));
+    AddFile(point, SpanningModel({1, 2, 3}, {1, 2, 3}));
     point.UpdateProjectBounds(&zoom);
     EXPECT_EQ(zoom, 100);
     EXPECT_EQ(point.viewCentre, Vector3f(0, 0, 0));

@@ -6,23 +6,8 @@
 
 #include "geometry/STLModel.h"
 #include "ports/SliceDrawing.h"
+#include "support/MeshFactory.h"
 #include "slicer/CuttingPlane.h"
-
-// A model holding the triangles, with their bounding box.
-inline STLModel ModelOf(const std::vector<Triangle>& triangles) {
-    STLModel model;
-    model.triangles = triangles;
-    if (triangles.empty()) return model;
-    model.Min = model.Max = triangles.front().A;
-    for (const Triangle& t : triangles)
-        for (const Vector3f& p : {t.A, t.B, t.C})
-            for (int axis = 0; axis < 3; ++axis) {
-                model.Min[axis] = std::min(model.Min[axis], p[axis]);
-                model.Max[axis] = std::max(model.Max[axis], p[axis]);
-            }
-    model.Center = (model.Min + model.Max) * 0.5f;
-    return model;
-}
 
 // The outline of an axis-aligned square, clockwise or counter-clockwise
 // seen from above, starting at the lower-left corner.

@@ -119,3 +119,27 @@ std::vector<Triangle> DamageMesh(const std::vector<Triangle>& mesh, const MeshDa
     }
     return out;
 }
+
+STLModel ModelOf(const std::vector<Triangle>& triangles) {
+    STLModel model;
+    model.triangles = triangles;
+    if (triangles.empty()) return model;
+    model.Min = model.Max = triangles.front().A;
+    for (const Triangle& t : triangles)
+        for (const Vector3f& p : {t.A, t.B, t.C})
+            for (int axis = 0; axis < 3; ++axis) {
+                model.Min[axis] = std::min(model.Min[axis], p[axis]);
+                model.Max[axis] = std::max(model.Max[axis], p[axis]);
+            }
+    model.Center = (model.Min + model.Max) * 0.5f;
+    return model;
+}
+
+STLModel SpanningModel(const Vector3f& min, const Vector3f& max) {
+    STLModel model;
+    model.triangles.push_back({min, Vector3f(max.x, min.y, min.z), max, Vector3f(0, 0, 1)});
+    model.Min = min;
+    model.Max = max;
+    model.Center = (min + max) * 0.5f;
+    return model;
+}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "geometry/STLModel.h"
 #include "geometry/Triangle.h"
 #include "geometry/Vector3f.h"
 
@@ -39,3 +40,10 @@ std::vector<Triangle> DamageMesh(const std::vector<Triangle>& mesh, const MeshDa
 
 // The unit normal of corners A, B, C taken counter-clockwise.
 Vector3f FacetNormal(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+
+// A model holding the triangles as they are (not turned, not moved), with
+// their bounding box and centre.
+STLModel ModelOf(const std::vector<Triangle>& triangles);
+
+// A model of one triangle spanning the box from min to max.
+STLModel SpanningModel(const Vector3f& min, const Vector3f& max);
