@@ -262,7 +262,7 @@ void RepRapSerial::SendNextLineLocked(Effects& effects) {
     // Without a connection a line would be taken and never sent.
     if (!connected_) return;
     DrainWaitingLocked(effects);
-    if (!waiting_.empty() || unacknowledged_ >= WindowLocked()) return;
+    if (!waiting_.empty() || unacknowledged_ >= WindowLocked() || acksUntilReset_ > 0) return;
     if (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()) {
         int number = nextLine_++;
         SendNumberedLocked(lines_[number], number, effects);
@@ -288,7 +288,7 @@ void RepRapSerial::SendNumberedLocked(const std::string& text, int lineNumber, E
     if (view_ && effects.multiplier != 1.0f && command.find('F') != std::string::npos)
         command = ApplySpeedMultiplier(command, effects.multiplier);
     std::string line = NumberedLine(command, lineNumber);
-    EnqueueLocked(Outgoing{line + "\r\n", "SendData:" + line, 1}, effects);
+    EnqueueLocked(Outgoing{line + "\r\n", "SendData:" + line, 1, lineNumber < 0}, effects);
 }
 
 void RepRapSerial::SendNowLocked(const std::string& text, Effects& effects) {
@@ -301,9 +301,12 @@ void RepRapSerial::SendNowLocked(const std::string& text, Effects& effects) {
 void RepRapSerial::EnqueueLocked(Outgoing outgoing, Effects& effects) {
     bool counted = port_->IsOpen();
     bool fits = unacknowledged_ == 0 || unacknowledged_ + outgoing.commands <= WindowLocked();
-    if (!counted || (waiting_.empty() && fits)) {
-        if (counted) unacknowledged_ += outgoing.commands;
+    if (!counted) {
         WriteLocked(outgoing, effects);
+        return;
+    }
+    if (waiting_.empty() && fits) {
+        SendCountedLocked(outgoing, effects);
         return;
     }
     waiting_.push_back(std::move(outgoing));
@@ -314,10 +317,27 @@ void RepRapSerial::DrainWaitingLocked(Effects& effects) {
     while (!waiting_.empty()) {
         const Outgoing& next = waiting_.front();
         if (unacknowledged_ != 0 && unacknowledged_ + next.commands > WindowLocked()) return;
-        unacknowledged_ += next.commands;
-        WriteLocked(next, effects);
+        SendCountedLocked(next, effects);
         waiting_.pop_front();
     }
+}
+
+void RepRapSerial::SendCountedLocked(const Outgoing& outgoing, Effects& effects) {
+    unacknowledged_ += outgoing.commands;
+    if (outgoing.reset) {
+        acksUntilReset_ = unacknowledged_;
+        lastReset_ = outgoing;
+    }
+    WriteLocked(outgoing, effects);
+}
+
+// The latest reset was not taken (rejected, or thrown away behind a rejected
+// command): it goes again, first, and job lines wait for its answer.
+bool RepRapSerial::ResetLostLocked() {
+    if (acksUntilReset_ == 0) return false;
+    acksUntilReset_ = 0;
+    waiting_.push_front(lastReset_);
+    return true;
 }
 
 // Written under the state lock so that the bytes leave in the order they
@@ -342,6 +362,7 @@ void RepRapSerial::ResetFlowLocked() {
     resendEchoesLeft_ = 0;
     skipNextOk_ = false;
     finishPending_ = false;
+    acksUntilReset_ = 0;
 }
 
 // ---- the watch: a silent firmware, the end of a job ----
@@ -388,6 +409,10 @@ void RepRapSerial::OnWatchTimer() {
                 // out now tells where it stands.  With the whole job sent,
                 // the last line goes again: the firmware either takes it or
                 // asks for the line after it.
+                if (acksUntilReset_ == 1)
+                    ResetLostLocked();
+                else if (acksUntilReset_ > 1)
+                    --acksUntilReset_;
                 if (unacknowledged_ > 0) --unacknowledged_;
                 // Nothing sent before the silence is still on its way, so a
                 // request from now on is a new one.
@@ -454,6 +479,7 @@ void RepRapSerial::Acknowledge(Effects& effects) {
         return;
     }
     if (unacknowledged_ > 0) --unacknowledged_;
+    if (acksUntilReset_ > 0) --acksUntilReset_;
     // The requested line itself went out and is answered: back to the full window.
     if (recovering_ && unacknowledged_ == 0 && nextLine_ > lastResendLine_) recovering_ = false;
     DrainWaitingLocked(effects);
@@ -511,6 +537,17 @@ void RepRapSerial::HandleResend(const std::string& rest, Effects&) {
     if (requested == lastResendLine_ && resendEchoesLeft_ > 0) {
         --resendEchoesLeft_;
         skipNextOk_ = true;
+        return;
+    }
+    // While a reset is unanswered the firmware still counts as before it: the
+    // number is none of the job's.
+    if (ResetLostLocked()) {
+        lastResendLine_ = requested;
+        resendEchoesLeft_ = std::max(0, unacknowledged_ - 1);
+        unacknowledged_ = std::min(unacknowledged_, 1);
+        skipNextOk_ = false;
+        finishPending_ = false;
+        recovering_ = false;
         return;
     }
     // Only lines already sent can be asked for again; anything else is noise

@@ -122,7 +122,8 @@ private:
     struct Outgoing {
         std::string wire;     // the bytes for the port
         std::string logText;  // "SendData:..." or "Sending:..."
-        int commands;         // how many acknowledgements it will bring
+        int commands = 0;     // how many acknowledgements it will bring
+        bool reset = false;   // the line counter reset, "N-1 M110"
     };
 
     using Lock = std::unique_lock<std::mutex>;
@@ -140,6 +141,8 @@ private:
     void SendNowLocked(const std::string& text, Effects& effects);
     void EnqueueLocked(Outgoing outgoing, Effects& effects);
     void DrainWaitingLocked(Effects& effects);
+    void SendCountedLocked(const Outgoing& outgoing, Effects& effects);
+    bool ResetLostLocked();
     void WriteLocked(const Outgoing& outgoing, Effects& effects);
     void BeginFinishLocked();
     void ArmWatchLocked();
@@ -180,6 +183,11 @@ private:
     int resendEchoesLeft_ = 0;
     bool skipNextOk_ = false;
     bool recovering_ = false;  // a resend is being served: one command at a time
+    // Acknowledgements still due up to and including the latest counter
+    // reset (0: it was answered).  No job line goes out before it is, so that
+    // a resend request meanwhile is known to mean a reset that did not take.
+    int acksUntilReset_ = 0;
+    Outgoing lastReset_;
     std::chrono::steady_clock::time_point lastActivity_;
     bool finishPending_ = false;
     std::chrono::steady_clock::time_point finishPendingSince_;

@@ -85,6 +85,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, JobUnderLineNoise,
                                          NoiseCase{"FivePercent", 0.05, 2000, 5}),
                          [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
 
+// The reset before the job is damaged on the way, so the firmware keeps its
+// old counter and asks for the line after it.  That number is not one of the
+// job's: the reset goes again and the job starts at its first line.
+struct LostResetCase {
+    const char* name;
+    int lastNumber;  // the firmware's counter when the job starts
+};
+
+class LostReset : public FlowControlTest, public testing::WithParamInterface<LostResetCase> {};
+
+TEST_P(LostReset, IsSentAgainAndTheJobArrivesFromItsFirstLine) {
+    FirmwareSimulator::Options options;
+    options.lastNumber = GetParam().lastNumber;
+    options.corruptLines = {1};  // after the "M105" of the connection
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(50);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+    EXPECT_EQ(firmware.CorruptedLines(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostReset,
+                         testing::Values(LostResetCase{"FirmwareJustStarted", 0},
+                                         LostResetCase{"FirmwareAfterAnEarlierJob", 1234}),
+                         [](const testing::TestParamInfo<LostResetCase>& info) { return info.param.name; });
+
 TEST_F(FlowControlTest, OlderFirmwareEndingRepliesWithCrLfRunsTheJob) {
     FirmwareSimulator::Options options;
     options.crlf = true;

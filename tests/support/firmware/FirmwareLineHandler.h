@@ -34,6 +34,7 @@ public:
     FirmwareReaction HandleLine(const std::string& line);
 
     int LastNumber() const { return lastNumber_; }
+    void SetLastNumber(int number) { lastNumber_ = number; }
     const std::vector<AcceptedLine>& Accepted() const { return accepted_; }
     const std::vector<std::string>& ManualCommands() const { return manual_; }
     int ResendRequests() const { return resendRequests_; }

@@ -35,6 +35,7 @@ FirmwareSimulator::FirmwareSimulator(Options options) : options_(std::move(optio
     handler_.echoCommands = options_.echoCommands;
     handler_.dropOkAfterResend = options_.dropOkAfterResend;
     handler_.dropOkForLines = options_.dropOkForLines;
+    handler_.SetLastNumber(options_.lastNumber);
     if (options_.receiveBufferSize < 1) options_.receiveBufferSize = 1;
 
     OpenPseudoTerminal();
@@ -236,7 +237,10 @@ void FirmwareSimulator::HandleCompleteLines() {
 void FirmwareSimulator::HandleLine(const std::string& received) {
     rawLines_.push_back(received);
     std::string line = received;
-    if (options_.corruptShare > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < options_.corruptShare) {
+    bool corrupt =
+        options_.corruptShare > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < options_.corruptShare;
+    if (options_.corruptLines.count(rawLines_.size() - 1) > 0) corrupt = true;
+    if (corrupt) {
         size_t star = line.find('*');
         size_t span = star == std::string::npos || star == 0 ? line.size() : star;
         size_t at = std::uniform_int_distribution<size_t>(0, span - 1)(random_);

@@ -32,6 +32,8 @@ public:
         int baud = 0;                      // read no faster than baud / 10 bytes per second; 0 = unpaced
         double corruptShare = 0.0;         // share of received lines with one character damaged
         uint32_t seed = 1;                 // of the corruption's random choice
+        std::set<size_t> corruptLines;     // indices (from 0) of received lines damaged besides the share
+        int lastNumber = 0;                // line counter at power-up (an earlier job leaves it higher)
         bool dropOkAfterResend = false;    // never send the "ok" that follows "Resend: n"
         std::set<int> dropOkForLines;      // accepted line numbers whose "ok" is not sent
         int hangUpAfterAccepted = -1;      // close the line once this many lines were accepted (their
