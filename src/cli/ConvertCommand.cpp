@@ -93,6 +93,15 @@ bool ReadFiles(ProcessController& process, const Arguments& files) {
     return anyRead;
 }
 
+// Layers that print nothing of a model that reaches them leave the next
+// layer printing onto air: say so before anyone prints.
+void ReportEmptyLayers(const std::vector<Converter::FileReport>& report) {
+    for (const Converter::FileReport& file : report)
+        if (file.layersEmpty > 0)
+            std::fprintf(stderr, "%s: %d of %d layers print nothing, although the model reaches them\n",
+                         file.location.c_str(), file.layersEmpty, file.layersReached);
+}
+
 }  // namespace
 
 int RunConvert(const Arguments& args) {
@@ -135,5 +144,6 @@ int RunConvert(const Arguments& args) {
         return 1;
     }
     std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), process.gcode.Commands.size(), seconds);
+    ReportEmptyLayers(converter.report);
     return 0;
 }

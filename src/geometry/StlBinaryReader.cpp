@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "geometry/FacetNormal.h"
+
 namespace {
 
 const size_t kHeaderSize = 80;
@@ -36,8 +38,7 @@ Triangle DecodeRecord(const unsigned char* record) {
     triangle.A = ReadVector(record + 12);
     triangle.B = ReadVector(record + 24);
     triangle.C = ReadVector(record + 36);
-    triangle.Normal = Cross(triangle.C - triangle.A, triangle.C - triangle.B);
-    triangle.Normal.normalize();
+    triangle.Normal = CornerNormal(triangle);
     return triangle;
 }
 
@@ -81,3 +82,4 @@ bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles
     }
     return true;
 }
+

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "geometry/FacetNormal.h"
+
 namespace {
 
 // Each table of the reader holds at most this many entries.  When one is
@@ -125,7 +127,9 @@ public:
         for (size_t i = 0; i < normals_.size(); ++i) {
             if (cornerCounts_[i] < 3) continue;
             const std::array<int, kCornersPerFacet>& index = facetCorners_[i];
-            out_.push_back({corners_[index[0]], corners_[index[1]], corners_[index[2]], normals_[i]});
+            Triangle triangle{corners_[index[0]], corners_[index[1]], corners_[index[2]], normals_[i]};
+            RepairStoredNormal(triangle);
+            out_.push_back(triangle);
         }
         normals_.clear();
         corners_.clear();

@@ -1,5 +1,8 @@
 #include "slicer/Converter.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "ports/Progress.h"
@@ -78,6 +81,37 @@ Matrix4f PlacedFileTransform(const ProcessController& s, int objectIndex, int fi
     return m;
 }
 
+// The lowest and highest corner of the model placed by the transform.
+std::pair<float, float> PlacedHeights(const STLModel& model, const Matrix4f& transform) {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (const Triangle& triangle : model.triangles)
+        for (const Vector3f* corner : {&triangle.A, &triangle.B, &triangle.C}) {
+            float z = transform.transformPoint(*corner).z;
+            low = std::min(low, z);
+            high = std::max(high, z);
+        }
+    return {low, high};
+}
+
+// Whether the commands from index first on lay any material: a move that
+// raised E, one with extrusion of its own, or a switched-extruder move.
+bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, float eBefore, float eAfter,
+                  bool incrementalE) {
+    if (incrementalE && eAfter > eBefore) return true;
+    for (size_t i = first; i < commands.size(); ++i) {
+        if (commands[i].Kind == LinearMove3D) return true;
+        if (!incrementalE && commands[i].Kind == LinearMove && commands[i].Extrusion > 0) return true;
+    }
+    return false;
+}
+
+void CountLayer(Converter::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
+                bool laidMaterial) {
+    if (!(heights.first < sliceHeight && sliceHeight < heights.second)) return;
+    ++report.layersReached;
+    if (!laidMaterial) ++report.layersEmpty;
+}
+
 }  // namespace
 
 void Converter::ConvertToGCode(ProcessController& s, std::string& output, const std::string& startText,
@@ -96,6 +130,15 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         s.printOffset.y += s.RaftSize;
         MakeRaft(s, state, printHeight);
     }
+    std::vector<std::pair<float, float>> fileHeights;
+    report.clear();
+    for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
+        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+            const RFO_File& file = s.rfo.Objects[i].files[j];
+            Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
+            fileHeights.push_back(PlacedHeights(file.model, transform));
+            report.push_back({file.location, 0, 0});
+        }
     float E = 0;
     int layerNumber = 0;
     bool layersRise = s.LayerThickness > 0;
@@ -105,14 +148,19 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
             progress->LetEventsRun();
         }
         LayerJob job{s, sliceHeight, printHeight, layerNumber};
+        size_t fileNumber = 0;
         for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j, ++fileNumber) {
                 Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
                 CuttingPlane plane = CutAndLink(job, s.rfo.Objects[i].files[j].model, transform);
                 std::vector<Vector2f> infill = InfillInsideShells(job, plane);
+                size_t commandsBefore = s.gcode.Commands.size();
+                float eBefore = E;
                 MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
                                s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
                                s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
+                CountLayer(report[fileNumber], fileHeights[fileNumber], sliceHeight,
+                           LaysMaterial(s.gcode.Commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }
         ++layerNumber;
         printHeight += s.LayerThickness;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "slicer/LayerPath.h"
 
@@ -21,4 +22,15 @@ public:
                         const std::string& layerText, const std::string& endText, Progress* progress = nullptr);
 
     LayerPathState state;
+
+    // For every model file of the last conversion, in project order (the
+    // files of object 0, then of object 1, ...): how many layers reach into
+    // the file's height and how many of those print nothing for it (a cut
+    // that never linked, or a shell too thin or too small to trace).
+    struct FileReport {
+        std::string location;
+        int layersReached = 0;
+        int layersEmpty = 0;
+    };
+    std::vector<FileReport> report;
 };

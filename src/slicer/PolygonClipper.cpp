@@ -105,3 +105,8 @@ Region UniteAll(const std::vector<Region>& regions) {
     }
     return Execute(ClipperLib::ctUnion, all, Paths(), ClipperLib::pftNonZero);
 }
+
+Region MaterialOf(const Region& contours) {
+    // The library counts counter-clockwise turns as positive windings.
+    return Execute(ClipperLib::ctUnion, ToPaths(contours), Paths(), ClipperLib::pftNegative);
+}

@@ -20,3 +20,7 @@ Region UniteRegions(const Region& a, const Region& b);
 Region SubtractRegion(const Region& from, const Region& removed);
 // The union of all regions, equal to uniting them one after the other.
 Region UniteAll(const std::vector<Region>& regions);
+// Where the contours, taken with their directions, wind clockwise around a
+// point at least once: the material of outlines that keep it on their right,
+// however the contours overlap themselves or each other.
+Region MaterialOf(const Region& contours);

@@ -12,34 +12,67 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kQuarterTurn = 0.7853982f;
 
-// The nearest point before (step -1) or after (step +1) index i that differs
-// from points[i]; points[i] itself when all points are equal.
-const Vector2f& DistinctNeighbour(const std::vector<Vector2f>& points, size_t i, int step) {
+// A corner moves at most this many times the inset.  Every corner of 39
+// degrees and more keeps its exact miter; sharper ones, spikes and
+// near-reversals, where the miter runs off towards infinity, are squared
+// off or left to the union below.
+constexpr float kMiterLimit = 3;
+
+// Neighbours nearer than this (a tenth of a micrometre) give no usable
+// edge direction: a cut through a vertex ring leaves such pairs.
+constexpr float kShortestEdge = 1e-4f;
+
+// The nearest point before (step -1) or after (step +1) index i that lies
+// at least kShortestEdge from points[i]; points[i] itself when none does.
+const Vector2f& FarNeighbour(const std::vector<Vector2f>& points, size_t i, int step) {
     size_t n = points.size();
     size_t j = i;
     for (size_t tried = 1; tried < n; ++tried) {
         j = (j + n + step) % n;
-        if (points[j] != points[i]) return points[j];
+        if (!((points[j] - points[i]).length() < kShortestEdge)) return points[j];
     }
     return points[i];
 }
 
+// Right normals: the side of the edge where the material lies.
+Vector2f MaterialSide(const Vector2f& direction) { return {direction.y, -direction.x}; }
+
 // cur moved into the material (on the right of prev -> cur -> next) so that
-// both edge lines shift by k.
-Vector2f OffsetCorner(const Vector2f& prev, const Vector2f& cur, const Vector2f& next, float k) {
+// both edge lines shift by k.  Where that point would lie farther than the
+// miter limit, the corner gets the points the standard offset gives
+// instead: the end of the one offset edge, the corner itself and the start
+// of the other where the offset edges cross (the union cuts the loop off at
+// their crossing), or a square end k from the corner where they part.
+void AppendOffsetCorner(const Vector2f& prev, const Vector2f& cur, const Vector2f& next, float k,
+                        std::vector<Vector2f>& out) {
     Vector2f d1 = (cur - prev).normalized();
     Vector2f d2 = (next - cur).normalized();
     Vector2f b = (d2 - d1).normalized();
     float lengths = d1.length() * d2.length();
-    if (lengths == 0) return cur;
+    if (lengths == 0 || k == 0) return out.push_back(cur);
     // A straight point moves square to its edges, as nearly straight ones do.
-    if (b.x == 0 && b.y == 0) return cur + Vector2f(d1.y, -d1.x) * k;
+    if (b.x == 0 && b.y == 0) return out.push_back(cur + MaterialSide(d1) * k);
     // Rounding can push the cosine of a straight point past 1.
     float m = std::acos(std::clamp(Dot(d1, d2) / lengths, -1.0f, 1.0f));
     float a = m > 0 ? m + kPi : m - kPi;
     float cross = d1.x * d2.y - d1.y * d2.x;
-    if (cross < 0) return cur + b * k / std::cos((kPi - a) / 2);
-    return cur - b * k / std::sin(a / 2);
+    float divisor = cross < 0 ? std::cos((kPi - a) / 2) : std::sin(a / 2);
+    if (std::fabs(divisor) * kMiterLimit >= 1) {
+        if (cross < 0) return out.push_back(cur + b * k / divisor);
+        return out.push_back(cur - b * k / divisor);
+    }
+    Vector2f n1 = MaterialSide(d1) * k;
+    Vector2f n2 = MaterialSide(d2) * k;
+    bool converging = (cross < 0) == (k > 0);
+    if (converging) {
+        out.push_back(cur + n1);
+        out.push_back(cur);
+        out.push_back(cur + n2);
+        return;
+    }
+    float along = std::fabs(k) * std::tan(m / 4);
+    out.push_back(cur + n1 + d1 * along);
+    out.push_back(cur + n2 - d2 * along);
 }
 
 Polygon OffsetOutline(const Polygon& polygon, float k) {
@@ -47,8 +80,7 @@ Polygon OffsetOutline(const Polygon& polygon, float k) {
     Polygon offset;
     offset.points.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i)
-        offset.points.push_back(
-            OffsetCorner(DistinctNeighbour(points, i, -1), points[i], DistinctNeighbour(points, i, +1), k));
+        AppendOffsetCorner(FarNeighbour(points, i, -1), points[i], FarNeighbour(points, i, +1), k, offset.points);
     return offset;
 }
 
@@ -87,13 +119,9 @@ void ShrinkFast(CuttingPlane& plane, float distance, float z, bool display, int 
 
 void MergeOffsetPolygons(CuttingPlane& plane) {
     if (plane.offsetPolygons.empty()) return;
-    std::vector<Region> outers;
-    std::vector<Region> holes;
-    for (Polygon& polygon : plane.offsetPolygons) {
-        UpdateHoleFlag(polygon);
-        (polygon.hole ? holes : outers).push_back({polygon});
-    }
-    plane.offsetPolygons = SubtractRegion(UniteAll(outers), UniteAll(holes));
+    // Each moved outline keeps the material on its right; where it crosses
+    // itself or another, the material is wherever they wind clockwise.
+    plane.offsetPolygons = MaterialOf(plane.offsetPolygons);
 }
 
 void ShrinkNice(CuttingPlane& plane, float distance, float z, int shellCount, SliceDrawing* drawing) {

@@ -1,0 +1,57 @@
+// Converts STL files with the default settings (or ./vexilo.xml when it
+// exists) and reads the result as a printer would: for every file, how many
+// layers print nothing although the solid reaches them, how many extruding
+// moves leave the layer's footprint and by how much, and how deep inside
+// the footprint an extrusion end lies at most.  Prints one line per file and
+// the worst layers.
+//
+//   slice_audit [--nice] [--layers] FILE.stl...
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "geometry/STLModel.h"
+#include "settings/ProcessController.h"
+#include "slicer/Converter.h"
+#include "support/SliceAudit.h"
+
+int main(int argc, char** argv) {
+    bool nice = false, everyLayer = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--nice")) nice = true;
+        else if (!std::strcmp(argv[i], "--layers")) everyLayer = true;
+        else files.push_back(argv[i]);
+    }
+    for (const std::string& path : files) {
+        ProcessController settings;
+        settings.ShrinkQuality = nice ? 1 : 0;
+        STLModel model;
+        if (!model.Read(path)) {
+            std::printf("%s: cannot be read\n", path.c_str());
+            continue;
+        }
+        settings.rfo.AddModel(model, path);
+        settings.UpdateProjectBounds(nullptr);
+        Converter converter;
+        std::string text;
+        auto started = std::chrono::steady_clock::now();
+        converter.ConvertToGCode(settings, text, "", "", "");
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ConversionAudit audit = AuditConversion(settings, 0.05f);
+        std::printf("%s: %zu facets, %zu layers, %.3f s; %d empty layers, %d moves outside (worst %.3f mm), "
+                    "deepest end %.3f mm\n",
+                    path.c_str(), model.triangles.size(), audit.layers.size(), seconds, audit.emptyLayers,
+                    audit.movesOutside, audit.worstOutside, audit.deepestEnd);
+        for (const LayerAudit& layer : audit.layers) {
+            bool bad = (layer.solidHere && layer.extrusions == 0) || layer.worstOutside > 0.05f;
+            if (bad || everyLayer)
+                std::printf("  z %.3f (print %.3f): %zu extrusions, outside %.3f, deepest %.3f%s\n",
+                            layer.sliceHeight, layer.printHeight, layer.extrusions, layer.worstOutside,
+                            layer.deepestEnd, layer.solidHere && layer.extrusions == 0 ? "  EMPTY" : "");
+        }
+    }
+    return 0;
+}

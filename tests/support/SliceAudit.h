@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class ProcessController;
+
+// Reads a conversion's commands as a printer would and measures every
+// extrusion against the solid itself: the footprint of each layer is cut
+// here, independently of the slicer, straight from the placed triangles
+// (even-odd rule over the cut segments).  Needs the raft off.
+struct LayerAudit {
+    float sliceHeight = 0;
+    float printHeight = 0;
+    std::size_t extrusions = 0;      // extruding moves in the layer
+    bool solidHere = false;     // the footprint has cut segments
+    float worstOutside = 0;     // largest distance of a sampled move point outside the footprint
+    float deepestEnd = 0;       // largest distance of an extrusion end inside the footprint from its edge
+};
+
+struct ConversionAudit {
+    std::vector<LayerAudit> layers;
+    int emptyLayers = 0;        // the solid reaches the layer, nothing is extruded
+    int movesOutside = 0;       // extruding moves with a sampled point outside by more than the tolerance
+    float worstOutside = 0;
+    float deepestEnd = 0;
+};
+
+// settings: the record after ConvertToGCode (its project, settings and
+// commands).  tolerance: how far outside a point may lie before it counts.
+ConversionAudit AuditConversion(const ProcessController& settings, float tolerance);
