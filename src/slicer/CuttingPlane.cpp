@@ -56,6 +56,30 @@ void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance) {
     }
 }
 
+namespace {
+
+// Points nearer than this to the extreme point tell nothing of the turn there.
+constexpr float kNearPoint = 1e-4f;
+
+const Vector2f& TurnNeighbour(const std::vector<Vector2f>& points, size_t r, int step) {
+    size_t n = points.size();
+    size_t j = r;
+    for (size_t tried = 1; tried < n; ++tried) {
+        j = (j + n + step) % n;
+        if (!((points[j] - points[r]).length() < kNearPoint)) return points[j];
+    }
+    return points[r];
+}
+
+double SignedArea(const std::vector<Vector2f>& points) {
+    double sum = 0;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+        sum += double(points[j].x) * points[i].y - double(points[i].x) * points[j].y;
+    return sum;
+}
+
+}  // namespace
+
 int UpdateHoleFlag(Polygon& polygon) {
     const std::vector<Vector2f>& points = polygon.points;
     size_t n = points.size();
@@ -69,10 +93,13 @@ int UpdateHoleFlag(Polygon& polygon) {
             r = i;
         }
     }
-    const Vector2f& prev = points[(n + r - 1) % n];
+    // The turn at the extreme point, past repeated and nearly repeated
+    // points; where even that is straight, the whole outline's area decides.
+    const Vector2f& prev = TurnNeighbour(points, r, -1);
     const Vector2f& cur = points[r];
-    const Vector2f& next = points[(r + 1) % n];
-    polygon.hole = Cross(cur - prev, next - prev) > 0;
+    const Vector2f& next = TurnNeighbour(points, r, +1);
+    float turn = Cross(cur - prev, next - prev);
+    polygon.hole = turn != 0 ? turn > 0 : SignedArea(points) > 0;
     return static_cast<int>(r);
 }
 

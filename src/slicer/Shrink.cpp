@@ -127,28 +127,16 @@ void MergeOffsetPolygons(CuttingPlane& plane) {
 void ShrinkNice(CuttingPlane& plane, float distance, float z, int shellCount, SliceDrawing* drawing) {
     plane.offsetPolygons.clear();
     float m = shellCount * distance;
-    std::vector<Region> outerBands;
-    std::vector<Region> holeBands;
+    std::vector<Region> bands;
     for (Polygon& polygon : plane.polygons) {
         UpdateHoleFlag(polygon);
         size_t n = polygon.points.size();
-        for (size_t t = 0; t < n; ++t) {
-            Polygon band = EdgeBand(polygon.points[(t + n - 1) % n], polygon.points[t], m);
-            if (polygon.hole) std::reverse(band.points.begin(), band.points.end());
-            (polygon.hole ? holeBands : outerBands).push_back({std::move(band)});
-        }
+        for (size_t t = 0; t < n; ++t) bands.push_back({EdgeBand(polygon.points[(t + n - 1) % n], polygon.points[t], m)});
     }
-    Region inset = UniteAll(outerBands);
-    inset.erase(std::remove_if(inset.begin(), inset.end(),
-                               [&plane](const Polygon& contour) {
-                                   return !PointInsideOutlines(plane, contour.points.front());
-                               }),
-                inset.end());
-    Region grownHoles = UniteAll(holeBands);
-    grownHoles.erase(std::remove_if(grownHoles.begin(), grownHoles.end(),
-                                    [](const Polygon& contour) { return contour.hole; }),
-                     grownHoles.end());
-    Region result = SubtractRegion(inset, grownHoles);
+    // The material less everything within m of its outlines: the inner
+    // boundaries of the outer bands and the outer boundaries of the hole
+    // bands, and nothing where the bands cover the whole of a thin part.
+    Region result = SubtractRegion(MaterialOf(plane.polygons), UniteAll(bands));
     if (drawing) drawing->SetLineWidth(4);
     DrawLoops(drawing, result, z);
     if (drawing) drawing->SetLineWidth(1);
