@@ -50,10 +50,12 @@ void AppendOffsetCorner(const Vector2f& prev, const Vector2f& cur, const Vector2
     Vector2f b = (d2 - d1).normalized();
     float lengths = d1.length() * d2.length();
     if (lengths == 0 || k == 0) return out.push_back(cur);
-    // A straight point moves square to its edges, as nearly straight ones do.
-    if (b.x == 0 && b.y == 0) return out.push_back(cur + MaterialSide(d1) * k);
     // Rounding can push the cosine of a straight point past 1.
     float m = std::acos(std::clamp(Dot(d1, d2) / lengths, -1.0f, 1.0f));
+    // A straight point moves square to its edges, as nearly straight ones
+    // do; so does one whose turn rounds to none, where the angle sum below
+    // would flip its move out of the material.
+    if ((b.x == 0 && b.y == 0) || m == 0) return out.push_back(cur + MaterialSide(d1) * k);
     float a = m > 0 ? m + kPi : m - kPi;
     float cross = d1.x * d2.y - d1.y * d2.x;
     float divisor = cross < 0 ? std::cos((kPi - a) / 2) : std::sin(a / 2);

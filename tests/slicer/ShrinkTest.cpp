@@ -7,12 +7,6 @@
 
 namespace {
 
-CuttingPlane PlaneOf(std::vector<Polygon> polygons) {
-    CuttingPlane plane;
-    plane.polygons = std::move(polygons);
-    return plane;
-}
-
 void Shrink(CuttingPlane& plane, bool nice, float k) {
     if (nice)
         ShrinkNice(plane, k, 0, 1);

@@ -22,6 +22,20 @@ inline Polygon Square(float x0, float y0, float side, bool clockwise = true) {
     return square;
 }
 
+// A plane whose outlines are these.
+inline CuttingPlane PlaneOf(std::vector<Polygon> polygons) {
+    CuttingPlane plane;
+    plane.polygons = std::move(polygons);
+    return plane;
+}
+
+// The outline with its points in the reverse order.
+inline Polygon Reversed(Polygon polygon) {
+    std::reverse(polygon.points.begin(), polygon.points.end());
+    polygon.hole = !polygon.hole;
+    return polygon;
+}
+
 // Twice the signed area: negative for clockwise outlines.
 inline double SignedArea2(const std::vector<Vector2f>& points) {
     double sum = 0;
