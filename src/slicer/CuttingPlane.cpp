@@ -1,5 +1,7 @@
 #include "slicer/CuttingPlane.h"
 
+#include <cmath>
+
 #include "geometry/Matrix4f.h"
 #include "geometry/STLModel.h"
 #include "ports/SliceDrawing.h"
@@ -34,6 +36,22 @@ void CuttingPlane::Cut(const SliceIndex& index, float z) {
     for (int32_t i : index.Candidates(z)) CutPlacedTriangle(triangles[i], z, vertices, lines);
 }
 
+namespace {
+
+// A point farther than this from the chord of its neighbours stays, however
+// small its turn: between long edges a small turn is a real bend.
+constexpr double kMostDeviation = 0.01;
+
+bool NearChord(const Vector2f& prev, const Vector2f& cur, const Vector2f& next) {
+    double cx = double(next.x) - prev.x, cy = double(next.y) - prev.y;
+    double px = double(cur.x) - prev.x, py = double(cur.y) - prev.y;
+    double chord = std::sqrt(cx * cx + cy * cy);
+    double deviation = chord > 0 ? std::fabs(cx * py - cy * px) / chord : std::sqrt(px * px + py * py);
+    return deviation <= kMostDeviation;
+}
+
+}  // namespace
+
 // In one pass: the points kept so far come before the current one and the
 // points not yet tested after it, so the current point's neighbours are the
 // last kept point (the list's last point while none is kept) and the next
@@ -50,7 +68,7 @@ void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance) {
             const Vector2f& next = j + 1 < n ? points[j + 1] : (kept.empty() ? cur : kept.front());
             Vector2f d1 = (cur - prev).normalized();
             Vector2f d2 = (next - cur).normalized();
-            if (!((d1 - d2).lengthSquared() < tolerance)) kept.push_back(cur);
+            if (!((d1 - d2).lengthSquared() < tolerance) || !NearChord(prev, cur, next)) kept.push_back(cur);
         }
         polygon.points.swap(kept);
     }

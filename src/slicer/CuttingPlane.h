@@ -53,7 +53,8 @@ struct CuttingPlane {
 };
 
 // Drops the nearly straight points of every polygon: a point goes when the
-// squared difference of its two unit edge directions is below tolerance.
+// squared difference of its two unit edge directions is below tolerance
+// and it lies within 0.01 of the line through its neighbours.
 void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance);
 
 // Sets polygon.hole (true for counter-clockwise outlines) from the turn at

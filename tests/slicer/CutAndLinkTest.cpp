@@ -255,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 0}, {3, 3}, {3, 3}, {10, 0}}},
         CollinearCase{"SlightBendBelowTolerance", {{0, 0}, {0, 10}, {10, 10.001f}, {20, 10}, {20, 0}},
                       {{0, 0}, {0, 10}, {20, 10}, {20, 0}}},
+        // Below the tolerance too, but 0.8 off the line of its neighbours.
+        CollinearCase{"SlightBendBetweenLongEdgesStays", {{0, 0}, {0, 10}, {100, 10.8f}, {200, 10}, {200, 0}},
+                      {{0, 0}, {0, 10}, {100, 10.8f}, {200, 10}, {200, 0}}},
         CollinearCase{"EmptyStaysEmpty", {}, {}}),
     [](const testing::TestParamInfo<CollinearCase>& info) { return std::string(info.param.name); });
 

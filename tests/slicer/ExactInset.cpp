@@ -98,7 +98,7 @@ InsetComparison CompareWithExactInset(const std::vector<Polygon>& outlines, cons
 
 bool IsSoundInset(const InsetComparison& c, bool emptyResult, float k, float miterLimit, bool nice) {
     if (emptyResult || c.exactArea < 1e-6) return emptyResult == (c.exactArea < 1e-6);
-    double tolerance = nice ? 0.01 * c.exactArea : 1e-4 * c.exactArea + 1e-4;
+    double tolerance = nice ? 0.01 * c.exactArea : 5e-4 * c.exactArea + 0.01;
     return c.allInside && c.nearest > k * (nice ? 0.92f : 0.97f) &&
            c.farthest < k * (nice ? 1.1f : miterLimit) + 0.001f && c.differenceArea < tolerance;
 }

@@ -1,5 +1,7 @@
 #include "ReferenceLinking.h"
 
+#include <cmath>
+
 #include "slicer/OutlineTracing.h"
 
 std::vector<int32_t> FindNearestVerticesByScan(const std::vector<Vector2f>& vertices) {
@@ -71,7 +73,13 @@ void RemoveCollinearPointsByErasing(std::vector<Polygon>& polygons, float tolera
             const Vector2f& next = points[(j + 1) % n];
             Vector2f d1 = (cur - prev).normalized();
             Vector2f d2 = (next - cur).normalized();
-            if ((d1 - d2).lengthSquared() < tolerance)
+            // Its distance from the line through its neighbours (or from
+            // them, where they coincide).
+            double ax = double(next.x) - prev.x, ay = double(next.y) - prev.y;
+            double bx = double(cur.x) - prev.x, by = double(cur.y) - prev.y;
+            double chord = std::hypot(ax, ay);
+            double deviation = chord > 0 ? std::fabs(ax * by - ay * bx) / chord : std::hypot(bx, by);
+            if ((d1 - d2).lengthSquared() < tolerance && deviation <= 0.01)
                 points.erase(points.begin() + j);
             else
                 ++j;

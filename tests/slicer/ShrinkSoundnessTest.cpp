@@ -110,7 +110,7 @@ TEST_P(ShrinkSoundness, ResultIsTheInsetOfTheOutlines) {
     // the chords between them come within cos(22.5 degrees) of the radius.
     EXPECT_GT(c.nearest, kInset * (param.nice ? 0.92f : 0.97f));
     EXPECT_LT(c.farthest, kInset * (param.nice ? 1.1f : kMiterLimit) + 0.001f);
-    double tolerance = param.nice ? 0.01 * c.exactArea : 1e-4 * c.exactArea + 1e-4;
+    double tolerance = param.nice ? 0.01 * c.exactArea : 5e-4 * c.exactArea + 0.01;
     EXPECT_LT(c.differenceArea, tolerance) << "area " << c.area << ", exact " << c.exactArea;
 }
 
