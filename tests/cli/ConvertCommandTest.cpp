@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/CliRunner.h"
+#include "support/MeshFactory.h"
+#include "support/StlWriter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -137,4 +139,41 @@ TEST(ConvertCommand, FailuresGiveTheirExitStatus) {
         RunCli("convert -o no/such/folder/out.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("Error saving GCode file"), std::string::npos) << unwritable.err;
+}
+
+TEST(ConvertCommand, ZeroNormalsPrintAsTheCornersSay) {
+    // Many exporters write "facet normal 0 0 0"; the cut takes its line
+    // directions from the normals, so they must come from the corners.
+    TempDir dir;
+    std::string cube = ReadFileBytes(Example("cube-20mm.stl"));
+    std::string zeroed = std::regex_replace(cube, std::regex("facet normal [^\n]*"), "facet normal 0 0 0");
+    ASSERT_NE(zeroed, cube);
+    WriteFileBytes(dir.file("zeroed.stl"), zeroed);
+    WriteFileBytes(dir.file("cube.stl"), cube);
+    ASSERT_EQ(RunCli("convert -o zeroed.gcode zeroed.stl", dir.path()).exitCode, 0);
+    ASSERT_EQ(RunCli("convert -o cube.gcode cube.stl", dir.path()).exitCode, 0);
+    std::string expected = ReadFileBytes(dir.file("cube.gcode"));
+    EXPECT_EQ(ReadFileBytes(dir.file("zeroed.gcode")), expected);
+    EXPECT_GT(CheckJob(expected, 200, 200, 140).extruding, 500);
+}
+
+TEST(ConvertCommand, SaysWhichLayersPrintNothing) {
+    TempDir dir;
+    // A plate with a wall 0.5 wide on it, thinner than two half extrusion
+    // widths: above the plate no layer has a shell.
+    std::vector<Triangle> plate = MakeBox({0, 0, 0}, {30, 30, 1});
+    for (const Triangle& t : MakeBox({0, 0, 1}, {30, 0.5f, 10})) plate.push_back(t);
+    ASSERT_TRUE(WriteStlText(dir.file("wall.stl"), plate));
+    CliResult wall = RunCli("convert -o wall.gcode wall.stl", dir.path());
+    ASSERT_EQ(wall.exitCode, 0) << wall.err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(wall.err, match, std::regex("wall.stl: ([0-9]+) of ([0-9]+) layers print nothing, "
+                                                              "although the model reaches them\n")))
+        << wall.err;
+    EXPECT_GE(std::stoi(match[1]), 24);
+    EXPECT_EQ(std::stoi(match[2]) - std::stoi(match[1]), 2);  // the plate's own layers print
+
+    CliResult cube = RunCli("convert -o cube.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
+    ASSERT_EQ(cube.exitCode, 0);
+    EXPECT_EQ(cube.err.find("print nothing"), std::string::npos) << cube.err;
 }

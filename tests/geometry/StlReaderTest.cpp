@@ -75,7 +75,8 @@ TEST_F(StlReaderTest, KeywordsInAnyCaseAndCornerWordsUnread) {
     EXPECT_TRUE(alerts.texts.empty());
 }
 
-TEST_F(StlReaderTest, TextNormalsAreKeptAsWritten) {
+TEST_F(StlReaderTest, DegenerateFacetsKeepTheirTextNormalsAsWritten) {
+    // The corners lie on one line, so they give no normal of their own.
     // Corner A sits inside the box on every axis, so no side is chosen and
     // the model is not turned.
     const Vector3f normals[] = {{0, 0, 5}, {1, 2, 3}, {0, 0, 0}, {-0.5f, 0.25f, 100}};
@@ -89,6 +90,33 @@ TEST_F(StlReaderTest, TextNormalsAreKeptAsWritten) {
         ASSERT_EQ(model.triangles.size(), 1u);
         EXPECT_EQ(model.triangles[0].Normal, n);
         EXPECT_EQ(model.triangles[0].A, Vector3f(5, 5, 5));
+    }
+}
+
+TEST_F(StlReaderTest, TextNormalsAreKeptUnlessTheyContradictTheCorners) {
+    // The corners face (-1, 1, 0) / sqrt 2; corner A sits inside the box on
+    // every axis, so the model is not turned.
+    const Vector3f corners(-0.70710678f, 0.70710678f, 0);
+    struct Case {
+        const char* written;
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {"-1 1 0", {-1, 1, 0}},               // kept, not normalized
+        {"-0.5 0.25 100", {-0.5f, 0.25f, 100}},  // leans the corners' way
+        {"0 0 0", corners},                   // many exporters write this
+        {"1 -1 0", corners},                  // against the winding
+        {"0 0 5", corners},                   // square to the facet
+        {"nan 0 0", corners},
+        {"1e39 0 0", corners},                // overflows to infinity
+    };
+    for (const Case& c : cases) {
+        std::string facet = std::string("solid n\nfacet normal ") + c.written +
+                            "\nouter loop\nvertex 5 5 5\nvertex 0 0 10\nvertex 10 10 2\nendloop\nendfacet\nendsolid n\n";
+        ASSERT_TRUE(Read(Write("normal.stl", facet)));
+        ASSERT_EQ(model.triangles.size(), 1u);
+        ExpectVector(model.triangles[0].Normal, c.expected, 1e-6f);
+        EXPECT_EQ(model.triangles[0].A, Vector3f(5, 5, 3)) << c.written;  // moved down onto z = 0
     }
 }
 
