@@ -7,6 +7,7 @@
 //
 //   slice_audit [--nice] [--layers] FILE.stl...
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +16,33 @@
 #include "geometry/STLModel.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
+#include "support/MeshFactory.h"
 #include "support/SliceAudit.h"
+#include "support/SolidFactory.h"
+
+namespace {
+
+bool Generate(const std::string& name, STLModel& model) {
+    std::vector<Triangle> triangles;
+    if (name == "twisted-bar")
+        triangles = MakeTwistedExtrusion(StarOutline(5, 25, 6), 12, 24, 90);
+    else if (name == "sharp-star")
+        triangles = MakeTwistedExtrusion(StarOutline(12, 30, 4), 6, 1, 0);
+    else if (name == "uv-sphere")
+        triangles = MakeUvSphere({50, 50, 25}, 25, 256, 128);
+    else if (name == "fine-sphere")
+        triangles = MakeUvSphere({50, 50, 25}, 25, 700, 350);
+    else if (name == "height-field")
+        triangles = MakeHeightField(10, 10, 100, 100, 707, 707, [](float x, float y) {
+            return 6 + 3 * std::sin(x / 3) * std::cos(y / 4) + 0.7f * std::sin(1.7f * x + y);
+        });
+    else
+        return false;
+    model = ModelOf(triangles);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool nice = false, everyLayer = false;
@@ -29,7 +56,7 @@ int main(int argc, char** argv) {
         ProcessController settings;
         settings.ShrinkQuality = nice ? 1 : 0;
         STLModel model;
-        if (!model.Read(path)) {
+        if (!Generate(path, model) && !model.Read(path)) {
             std::printf("%s: cannot be read\n", path.c_str());
             continue;
         }

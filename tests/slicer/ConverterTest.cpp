@@ -293,3 +293,30 @@ TEST(ConverterTest, ReplacesThePreviousOutputAndCommands) {
 }
 
 }  // namespace
+
+TEST(ConverterReport, CountsPerFileTheLayersThatPrintNothing) {
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 4}));
+    AddFile(s, MakeBox({20, 0, 0}, {20, 0.5f, 4}));  // thinner than two half extrusion widths
+    AddFile(s, MakeBox({0, 20, 0}, {10, 10, 2}), 1);
+    s.rfo.Objects[0].files[0].location = "cube.stl";
+    s.rfo.Objects[0].files[1].location = "wall.stl";
+    s.UpdateProjectBounds(nullptr);
+    Converter converter;
+    std::string text;
+    converter.ConvertToGCode(s, text, "", "", "");
+    ASSERT_EQ(converter.report.size(), 3u);
+    EXPECT_EQ(converter.report[0].location, "cube.stl");
+    EXPECT_EQ(converter.report[0].layersReached, 10);  // slice heights 0.2 to 3.8
+    EXPECT_EQ(converter.report[0].layersEmpty, 0);
+    EXPECT_EQ(converter.report[1].location, "wall.stl");
+    EXPECT_EQ(converter.report[1].layersReached, 10);
+    EXPECT_EQ(converter.report[1].layersEmpty, 10);
+    EXPECT_EQ(converter.report[2].layersReached, 5);  // the lower block of the second object
+    EXPECT_EQ(converter.report[2].layersEmpty, 0);
+
+    // A second conversion starts its report afresh.
+    s.rfo.Objects.resize(1);
+    converter.ConvertToGCode(s, text, "", "", "");
+    EXPECT_EQ(converter.report.size(), 2u);
+}
