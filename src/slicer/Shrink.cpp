@@ -5,121 +5,12 @@
 
 #include "geometry/Intersection.h"
 #include "ports/SliceDrawing.h"
+#include "slicer/CornerOffset.h"
 #include "slicer/PolygonClipper.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kQuarterTurn = 0.7853982f;
-
-// A corner moves at most this many times the inset.  Every corner of 39
-// degrees and more keeps its exact miter; sharper ones, spikes and
-// near-reversals, where the miter runs off towards infinity, are squared
-// off or left to the union below.
-constexpr float kMiterLimit = 3;
-
-// Neighbours nearer than this (a tenth of a micrometre) give no usable
-// edge direction: a cut through a vertex ring leaves such pairs.
-constexpr float kShortestEdge = 1e-4f;
-
-// The nearest point before (step -1) or after (step +1) index i that lies
-// at least kShortestEdge from points[i]; i itself when none does.
-size_t FarNeighbour(const std::vector<Vector2f>& points, size_t i, int step) {
-    size_t n = points.size();
-    size_t j = i;
-    for (size_t tried = 1; tried < n; ++tried) {
-        j = (j + n + step) % n;
-        if (!((points[j] - points[i]).length() < kShortestEdge)) return j;
-    }
-    return i;
-}
-
-// Right normals: the side of the edge where the material lies.
-Vector2f MaterialSide(const Vector2f& direction) { return {direction.y, -direction.x}; }
-
-// One corner of an outline, cur, between the edges prev -> cur -> next,
-// and where it moves so that both edge lines shift by k into the material.
-struct Corner {
-    Vector2f cur, d1, d2;      // the point and its unit edge directions
-    float turn = 0;            // the turning angle, 0 to pi
-    bool fixed = true;         // no choice: the point stays or moves square to its edges
-    bool converging = false;   // the offset edges cross here rather than part
-    bool withinLimit = false;  // the miter point lies within the miter limit
-    Vector2f miter;            // the corner of the two offset edge lines
-    float shortening = 0;      // how much of each edge a converging miter takes up
-};
-
-Corner MeasureCorner(const Vector2f& prev, const Vector2f& cur, const Vector2f& next, float k) {
-    Corner c;
-    c.cur = c.miter = cur;
-    c.d1 = (cur - prev).normalized();
-    c.d2 = (next - cur).normalized();
-    Vector2f b = (c.d2 - c.d1).normalized();
-    float lengths = c.d1.length() * c.d2.length();
-    if (lengths == 0 || k == 0) return c;
-    // Rounding can push the cosine of a straight point past 1.
-    float m = std::acos(std::clamp(Dot(c.d1, c.d2) / lengths, -1.0f, 1.0f));
-    // A straight point moves square to its edges, as nearly straight ones
-    // do; so does one whose turn rounds to none, where the angle sum below
-    // would flip its move out of the material.
-    if ((b.x == 0 && b.y == 0) || m == 0) {
-        c.miter = cur + MaterialSide(c.d1) * k;
-        return c;
-    }
-    float a = m > 0 ? m + kPi : m - kPi;
-    float cross = c.d1.x * c.d2.y - c.d1.y * c.d2.x;
-    float divisor = cross < 0 ? std::cos((kPi - a) / 2) : std::sin(a / 2);
-    c.fixed = false;
-    c.turn = m;
-    c.converging = (cross < 0) == (k > 0);
-    c.withinLimit = std::fabs(divisor) * kMiterLimit >= 1;
-    if (c.withinLimit) c.miter = cross < 0 ? cur + b * k / divisor : cur - b * k / divisor;
-    if (c.converging && c.withinLimit) c.shortening = std::fabs(k) * std::tan(m / 2);
-    return c;
-}
-
-// The miter point where it is the corner of the inset: within the limit,
-// and where the offset edges cross, both edges long enough to reach it
-// after what their other corners take up.  Otherwise the points the
-// standard offset gives: where the offset edges cross, the end of the one,
-// the corner itself and the start of the other (the union cuts the loop
-// off at their true crossing); where they part, a square end k from the
-// corner.
-void AppendCorner(const Corner& c, bool edgesReach, float k, std::vector<Vector2f>& out) {
-    if (c.fixed || (c.withinLimit && (!c.converging || edgesReach))) return out.push_back(c.miter);
-    Vector2f n1 = MaterialSide(c.d1) * k;
-    Vector2f n2 = MaterialSide(c.d2) * k;
-    if (c.converging) {
-        out.push_back(c.cur + n1);
-        out.push_back(c.cur);
-        out.push_back(c.cur + n2);
-        return;
-    }
-    float along = std::fabs(k) * std::tan(c.turn / 4);
-    out.push_back(c.cur + n1 + c.d1 * along);
-    out.push_back(c.cur + n2 - c.d2 * along);
-}
-
-Polygon OffsetOutline(const Polygon& polygon, float k) {
-    const std::vector<Vector2f>& points = polygon.points;
-    size_t n = points.size();
-    std::vector<size_t> before(n), after(n);
-    std::vector<Corner> corners(n);
-    for (size_t i = 0; i < n; ++i) {
-        before[i] = FarNeighbour(points, i, -1);
-        after[i] = FarNeighbour(points, i, +1);
-        corners[i] = MeasureCorner(points[before[i]], points[i], points[after[i]], k);
-    }
-    Polygon offset;
-    offset.points.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        float own = corners[i].shortening;
-        bool edgesReach = own + corners[before[i]].shortening <= Distance(points[i], points[before[i]]) &&
-                          own + corners[after[i]].shortening <= Distance(points[i], points[after[i]]);
-        AppendCorner(corners[i], edgesReach, k, offset.points);
-    }
-    return offset;
-}
 
 // A band of width 2m along the edge prev -> cur, rounded at prev and square
 // at cur, counter-clockwise.
@@ -168,7 +59,8 @@ void ShrinkNice(CuttingPlane& plane, float distance, float z, int shellCount, Sl
     for (Polygon& polygon : plane.polygons) {
         UpdateHoleFlag(polygon);
         size_t n = polygon.points.size();
-        for (size_t t = 0; t < n; ++t) bands.push_back({EdgeBand(polygon.points[(t + n - 1) % n], polygon.points[t], m)});
+        for (size_t t = 0; t < n; ++t)
+            bands.push_back({EdgeBand(polygon.points[(t + n - 1) % n], polygon.points[t], m)});
     }
     // The material less everything within m of its outlines: the inner
     // boundaries of the outer bands and the outer boundaries of the hole
