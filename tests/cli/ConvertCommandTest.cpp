@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -72,10 +73,20 @@ const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s
 
 }  // namespace
 
+// The G-code of each example, fixed: a change that is meant to keep every
+// output (a faster path, a clean-up) must keep these.
 struct ExampleJob {
     const char* file;
     float height;
+    size_t textSize;
+    uint64_t textHash;
 };
+
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3u;
+    return hash;
+}
 
 class ConvertExample : public testing::TestWithParam<ExampleJob> {};
 
@@ -88,7 +99,10 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
     int layers = std::stoi(match[1]);
     EXPECT_NEAR(layers, GetParam().height / 0.4f, 1.0f);
 
-    JobCheck check = CheckJob(ReadFileBytes(dir.file("job.gcode")), 200, 200, 140);
+    std::string job = ReadFileBytes(dir.file("job.gcode"));
+    EXPECT_EQ(job.size(), GetParam().textSize);
+    EXPECT_EQ(Fnv1a(job), GetParam().textHash);
+    JobCheck check = CheckJob(job, 200, 200, 140);
     EXPECT_EQ(check.firstProblem, "");
     EXPECT_GT(check.moves, layers * 4);
     EXPECT_GT(check.extruding, layers * 4);
@@ -97,8 +111,9 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
-                         testing::Values(ExampleJob{"cube-20mm.stl", 20}, ExampleJob{"cube-with-hole.stl", 10},
-                                         ExampleJob{"two-parts.rfo", 20}),
+                         testing::Values(ExampleJob{"cube-20mm.stl", 20, 42563, 0x7516ebee89eeb585u},
+                                         ExampleJob{"cube-with-hole.stl", 10, 44405, 0x9015a78d9f5877d9u},
+                                         ExampleJob{"two-parts.rfo", 20, 87126, 0xbbbcefd4942e95c6u}),
                          [](const testing::TestParamInfo<ExampleJob>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)
