@@ -82,4 +82,3 @@ bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles
     }
     return true;
 }
-

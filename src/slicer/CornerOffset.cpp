@@ -19,18 +19,6 @@ constexpr float kMiterLimit = 3;
 // edge direction: a cut through a vertex ring leaves such pairs.
 constexpr float kShortestEdge = 1e-4f;
 
-// The nearest point before (step -1) or after (step +1) index i that lies
-// at least kShortestEdge from points[i]; i itself when none does.
-size_t FarNeighbour(const std::vector<Vector2f>& points, size_t i, int step) {
-    size_t n = points.size();
-    size_t j = i;
-    for (size_t tried = 1; tried < n; ++tried) {
-        j = (j + n + step) % n;
-        if (!((points[j] - points[i]).length() < kShortestEdge)) return j;
-    }
-    return i;
-}
-
 // Right normals: the side of the edge where the material lies.
 Vector2f MaterialSide(const Vector2f& direction) { return {direction.y, -direction.x}; }
 
@@ -105,8 +93,8 @@ Polygon OffsetOutline(const Polygon& polygon, float k) {
     std::vector<size_t> before(n), after(n);
     std::vector<Corner> corners(n);
     for (size_t i = 0; i < n; ++i) {
-        before[i] = FarNeighbour(points, i, -1);
-        after[i] = FarNeighbour(points, i, +1);
+        before[i] = NeighbourApart(points, i, -1, kShortestEdge);
+        after[i] = NeighbourApart(points, i, +1, kShortestEdge);
         corners[i] = MeasureCorner(points[before[i]], points[i], points[after[i]], k);
     }
     Polygon offset;

@@ -79,16 +79,6 @@ namespace {
 // Points nearer than this to the extreme point tell nothing of the turn there.
 constexpr float kNearPoint = 1e-4f;
 
-const Vector2f& TurnNeighbour(const std::vector<Vector2f>& points, size_t r, int step) {
-    size_t n = points.size();
-    size_t j = r;
-    for (size_t tried = 1; tried < n; ++tried) {
-        j = (j + n + step) % n;
-        if (!((points[j] - points[r]).length() < kNearPoint)) return points[j];
-    }
-    return points[r];
-}
-
 double SignedArea(const std::vector<Vector2f>& points) {
     double sum = 0;
     for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
@@ -97,6 +87,16 @@ double SignedArea(const std::vector<Vector2f>& points) {
 }
 
 }  // namespace
+
+size_t NeighbourApart(const std::vector<Vector2f>& points, size_t i, int step, float apart) {
+    size_t n = points.size();
+    size_t j = i;
+    for (size_t tried = 1; tried < n; ++tried) {
+        j = (j + n + step) % n;
+        if (!((points[j] - points[i]).length() < apart)) return j;
+    }
+    return i;
+}
 
 int UpdateHoleFlag(Polygon& polygon) {
     const std::vector<Vector2f>& points = polygon.points;
@@ -113,9 +113,9 @@ int UpdateHoleFlag(Polygon& polygon) {
     }
     // The turn at the extreme point, past repeated and nearly repeated
     // points; where even that is straight, the whole outline's area decides.
-    const Vector2f& prev = TurnNeighbour(points, r, -1);
+    const Vector2f& prev = points[NeighbourApart(points, r, -1, kNearPoint)];
     const Vector2f& cur = points[r];
-    const Vector2f& next = TurnNeighbour(points, r, +1);
+    const Vector2f& next = points[NeighbourApart(points, r, +1, kNearPoint)];
     float turn = Cross(cur - prev, next - prev);
     polygon.hole = turn != 0 ? turn > 0 : SignedArea(points) > 0;
     return static_cast<int>(r);

@@ -57,6 +57,12 @@ struct CuttingPlane {
 // and it lies within 0.01 of the line through its neighbours.
 void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance);
 
+// The index of the nearest point before (step -1) or after (step +1) point
+// i of a closed outline that lies at least `apart` from it; i itself when
+// none does.  Points nearer than that tell nothing of the outline's
+// direction there.
+size_t NeighbourApart(const std::vector<Vector2f>& points, size_t i, int step, float apart);
+
 // Sets polygon.hole (true for counter-clockwise outlines) from the turn at
 // the point with the largest x (then largest y); returns that point's index.
 int UpdateHoleFlag(Polygon& polygon);
