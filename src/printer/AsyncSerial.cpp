@@ -7,6 +7,8 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include "printer/BaudRate.h"
+
 AsyncSerial::AsyncSerial() : port_(io_) {}
 
 AsyncSerial::~AsyncSerial() { CloseQuietly(); }
@@ -18,7 +20,7 @@ void AsyncSerial::Open(const std::string& device, unsigned baudRate, Parity pari
     error_ = true;
     port_.open(device);
     open_ = true;
-    port_.set_option(boost::asio::serial_port_base::baud_rate(baudRate));
+    SetBaudRate(baudRate);
     port_.set_option(parity);
     port_.set_option(characterSize);
     port_.set_option(flowControl);
@@ -30,6 +32,22 @@ void AsyncSerial::Open(const std::string& device, unsigned baudRate, Parity pari
         io_.run();
     });
     error_ = false;
+}
+
+// The library knows the standard rates only; printers often run at 250000
+// or faster, which the kernel takes as a rate of its own.
+void AsyncSerial::SetBaudRate(unsigned baudRate) {
+    // Rate 0 would hang the line up.
+    if (baudRate == 0)
+        throw boost::system::system_error(boost::asio::error::invalid_argument, "set_option");
+    boost::system::error_code error;
+    port_.set_option(boost::asio::serial_port_base::baud_rate(baudRate), error);
+    if (!error) return;
+    if (error != boost::asio::error::invalid_argument) throw boost::system::system_error(error, "set_option");
+    int failure = SetAnyBaudRate(port_.native_handle(), baudRate);
+    if (failure != 0)
+        throw boost::system::system_error(boost::system::error_code(failure, boost::system::system_category()),
+                                          "set_option");
 }
 
 bool AsyncSerial::IsOpen() const { return open_; }

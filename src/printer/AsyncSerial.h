@@ -30,8 +30,8 @@ public:
     AsyncSerial(const AsyncSerial&) = delete;
     AsyncSerial& operator=(const AsyncSerial&) = delete;
 
-    // Opens the device and applies baud rate, parity, character size, flow
-    // control and stop bits in this order.  Throws boost::system::system_error
+    // Opens the device and applies baud rate (any integer rate the device
+    // takes), parity, character size, flow control and stop bits in this order.  Throws boost::system::system_error
     // with the system's text on failure; the error flag then stays set.
     void Open(const std::string& device, unsigned baudRate,
               Parity parity = Parity(Parity::none),
@@ -62,6 +62,7 @@ protected:
     void CloseQuietly() noexcept;
 
 private:
+    void SetBaudRate(unsigned baudRate);
     void StartRead();
     void ReadDone(const boost::system::error_code& error, std::size_t count);
     void SendStep();

@@ -113,6 +113,22 @@ TEST_F(PrintCommandTest, SilentPrinterTimesOut) {
     EXPECT_TRUE(JobCommandsReceived(firmware).empty());
 }
 
+// Most printers run at 250000 baud, a rate the standard constants lack.
+TEST_F(PrintCommandTest, PrintsAtTheRatesPrintersUse) {
+    for (int baud : {250000, 500000}) {
+        FirmwareSimulator::Options options;
+        options.greeting = true;
+        options.baud = baud;
+        FirmwareSimulator firmware(options);
+        std::string job = JobText(100);
+        WriteFileBytes(dir.file("job.gcode"), job);
+        CliResult result = Print(firmware.SlavePath(), "--baud " + std::to_string(baud));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(JobCommandsReceived(firmware), ExpectedCommands(job));
+        EXPECT_NE(result.out.find(" at speed " + std::to_string(baud)), std::string::npos) << result.out;
+    }
+}
+
 // The firmware greets with nothing: the first temperature request completes
 // the connection.  The job arrives complete and in order.
 TEST_F(PrintCommandTest, WholeJobArrivesInOrder) {

@@ -11,6 +11,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "PtyPeer.h"
+#include "printer/BaudRate.h"
 #include "printer/AsyncSerial.h"
 #include "printer/BufferedAsyncSerial.h"
 
@@ -157,7 +158,8 @@ TEST(AsyncSerial, OpenOfAMissingDeviceThrowsAndLeavesTheErrorFlag) {
 TEST(AsyncSerial, FailingBaudRateLeavesTheDeviceOpenAndCloseReportsTheError) {
     PtyPeer peer;
     RecordingSerial serial;
-    EXPECT_THROW(serial.Open(peer.SlavePath(), 12345), boost::system::system_error);
+    // Every integer rate but 0, which would hang the line up, is taken.
+    EXPECT_THROW(serial.Open(peer.SlavePath(), 0), boost::system::system_error);
     EXPECT_TRUE(serial.IsOpen());
     EXPECT_TRUE(serial.HasError());
     try {
@@ -209,3 +211,19 @@ TEST(BufferedAsyncSerial, DestroyedWhileOpenClosesQuietly) {
 }
 
 }  // namespace
+
+// Printers run at 250000 and faster, rates the standard constants lack.
+TEST(AsyncSerial, OpensAtAnyIntegerBaudRate) {
+    for (unsigned rate : {9600u, 115200u, 250000u, 500000u, 1000000u, 12345u}) {
+        PtyPeer peer;
+        RecordingSerial serial;
+        ASSERT_NO_THROW(serial.Open(peer.SlavePath(), rate)) << rate;
+        int fd = ::open(peer.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(CurrentBaudRate(fd), rate);
+        ::close(fd);
+        serial.Write("M105\n");
+        EXPECT_EQ(peer.Read(5, 3000), "M105\n") << rate;
+        serial.Close();
+    }
+}
