@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
 #include "ports/Timers.h"
+#include "printer/JobText.h"
 #include "printer/PrintController.h"
 #include "printer/RepRapSerial.h"
 #include "printer/SerialPorts.h"
@@ -145,6 +147,9 @@ int RunPrint(const Arguments& args) {
 
     StringGCodeText text;
     settings.gcode.Read(options.file, &text);
+    // Nothing goes to the printer from a file that is not G-code.
+    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(text.Text()))
+        return Fail(options.file + ": line " + std::to_string(bad->number) + " is not a G-code command: " + bad->text);
 
     CatchInterrupt();
     TimerQueue timers;

@@ -1,5 +1,6 @@
 #include "printer/PrintController.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,8 +10,10 @@
 #include "ports/PrintButtons.h"
 #include "ports/PrinterView.h"
 #include "ports/Timers.h"
+#include "printer/JobText.h"
 #include "printer/RepRapSerial.h"
 #include "printer/SerialPorts.h"
+#include "printer/WireFormat.h"
 #include "settings/ProcessController.h"
 
 PrintController::PrintController(RepRapSerial& serial, ProcessController& settings, GCodeText* gcodeText,
@@ -44,24 +47,26 @@ void PrintController::ConnectWithSettings() {
 }
 
 std::vector<std::string> PrintController::JobLines(const std::string& text) {
-    // The walk starts at the line holding character position 2; each line
-    // runs to its line feed (not included) or the end of the text.
+    // The walk starts at the line holding character position 2.
+    if (text.size() <= 2) return {};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 2; ++i)
+        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\0') start = i + 1;
     std::vector<std::string> lines;
-    size_t position = 2;
-    while (position < text.size()) {
-        size_t start = text.rfind('\n', position - 1);
-        start = start == std::string::npos ? 0 : start + 1;
-        size_t end = text.find('\n', position);
-        if (end == std::string::npos) end = text.size();
-        if (start == end || text[start] != ';') lines.push_back(text.substr(start, end - start));
-        position = end + 1;
-    }
+    for (std::string& line : SplitJobLines(text, start))
+        if (!CleanCommand(line).empty()) lines.push_back(std::move(line));
     return lines;
 }
 
 void PrintController::StartPrint() {
     if (!serial_.IsConnected()) {
         Alert("Not connected to printer.\nCannot start printing");
+        return;
+    }
+    std::string job = gcodeText_ ? gcodeText_->Text() : std::string();
+    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(job)) {
+        Alert("Line " + std::to_string(bad->number) + " of the G-code is not a command:\n" + bad->text +
+              "\nCannot start printing");
         return;
     }
     SetPauseButton("Pause", false, true);
@@ -75,7 +80,7 @@ void PrintController::StartPrint() {
     serial_.SendNumbered("M110", -1);
     if (view_) view_->ClearLog();
 
-    std::vector<std::string> lines = JobLines(gcodeText_ ? gcodeText_->Text() : std::string());
+    std::vector<std::string> lines = JobLines(job);
     if (view_) {
         view_->SetProgressMaximum(static_cast<double>(lines.size()));
         view_->SetProgressLabel("Printing");

@@ -81,7 +81,10 @@ public:
     // returns the highest present, 0 when none.
     int ListSerialPorts();
 
-    // The lines StartPrint queues from a G-code text.
+    // The lines StartPrint queues from a G-code text: from the line holding
+    // character position 2 on, every line that holds a command (not blank,
+    // not only a comment or an N word), lines ending at a line feed, a
+    // carriage return or a zero byte.
     static std::vector<std::string> JobLines(const std::string& text);
 
 private:

@@ -18,9 +18,35 @@ std::string ApplySpeedMultiplier(const std::string& text, float multiplier) {
     return text.substr(0, f + 1) + FormatNumber(scaled) + " " + text.substr(g + 1);
 }
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The line up to its comment, old checksum or line end, without blanks
+// around it and without a leading N word.
+std::string CommandText(const std::string& text) {
+    std::string cut = text.substr(0, text.find_first_of(std::string(";*\r\0", 4)));
+    size_t start = 0;
+    while (start < cut.size() && IsBlank(cut[start])) ++start;
+    if (start < cut.size() && (cut[start] == 'N' || cut[start] == 'n')) {
+        size_t digits = start + 1;
+        if (digits < cut.size() && cut[digits] == '-') ++digits;
+        size_t end = digits;
+        while (end < cut.size() && IsDigit(cut[end])) ++end;
+        if (end > digits && (end == cut.size() || IsBlank(cut[end]))) start = end;
+    }
+    while (start < cut.size() && IsBlank(cut[start])) ++start;
+    size_t end = cut.size();
+    while (end > start && IsBlank(cut[end - 1])) --end;
+    return cut.substr(start, end - start);
+}
+
+}  // namespace
+
 std::string CleanCommand(const std::string& text) {
-    std::string cut = text.substr(0, text.find(';'));
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    std::string cut = CommandText(text);
     std::string clean;
     clean.reserve(cut.size());
     for (char c : cut) {
@@ -28,6 +54,15 @@ std::string CleanCommand(const std::string& text) {
         if (c == ' ' || (code > '*' && code <= 'z')) clean += c;
     }
     return clean;
+}
+
+bool IsNoCommand(const std::string& line) {
+    std::string command = CommandText(line.substr(0, line.find_first_of(";*")));
+    for (char c : command)
+        if (static_cast<unsigned char>(c) < ' ' && c != '\t') return true;
+    if (command.empty()) return false;
+    return !(IsLetter(command[0]) && command.size() > 1 &&
+             (IsDigit(command[1]) || command[1] == '-' || command[1] == '+' || command[1] == '.'));
 }
 
 int Checksum(const std::string& line) {

@@ -12,11 +12,19 @@
 // form, one blank, then what followed the number's blank.
 std::string ApplySpeedMultiplier(const std::string& text, float multiplier);
 
-// The text cut at its first ";", trailing blanks removed, then every
-// character removed that is neither a blank nor between "+" and "z": no
-// control codes, no bytes from 128 up, and no "*", which would end the
-// line's text early at the firmware.
+// The command a job line holds: the text before its first ";" (a comment),
+// "*" (an old checksum, which would end the line early at the firmware),
+// carriage return or zero byte (line ends), without a leading N word (the
+// line gets its own number) and without blanks around it; then every
+// character removed that is neither a blank nor between "+" and "z" (no
+// control codes, no bytes from 128 up).  Empty for a line with no command.
 std::string CleanCommand(const std::string& text);
+
+// Whether the text of one line, cut at its comment and old checksum, holds
+// nothing a firmware could take for a command: control bytes (but a tab),
+// or a first word that is not a letter followed by a number.  Blank lines,
+// comments and N words alone are fine: they are not sent.
+bool IsNoCommand(const std::string& line);
 
 // Exclusive-or of the character codes before the first "*".
 int Checksum(const std::string& line);

@@ -26,7 +26,8 @@ std::string JobText(int moves) {
     return text + "M84\n";
 }
 
-// The commands of the job lines the firmware must receive, in order.
+// The commands of the job lines the firmware must receive, in order (the
+// job files here end their lines with line feeds).
 std::vector<std::string> ExpectedCommands(const std::string& text) {
     std::vector<std::string> commands;
     size_t start = 0;
@@ -38,7 +39,7 @@ std::vector<std::string> ExpectedCommands(const std::string& text) {
         if (line.empty() || line[0] != ';') {
             line = line.substr(0, line.find(';'));
             while (!line.empty() && line.back() == ' ') line.pop_back();
-            commands.push_back(line);
+            if (!line.empty()) commands.push_back(line);  // lines with no command are not sent
         }
         start = end + 1;
     }
@@ -111,6 +112,33 @@ TEST_F(PrintCommandTest, SilentPrinterTimesOut) {
     EXPECT_EQ(result.err, "vexilo-cli: no answer from the printer on " + firmware.SlavePath() + " within 5000 ms\n");
     EXPECT_NE(result.out.find("Connection attempt timed out"), std::string::npos) << result.out;
     EXPECT_TRUE(JobCommandsReceived(firmware).empty());
+}
+
+// A file that is not G-code goes nowhere: nothing is sent, not even the greeting's answer.
+TEST_F(PrintCommandTest, FileThatIsNoGCodeIsRefusedBeforeConnecting) {
+    FirmwareSimulator firmware;
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
+    for (const std::string& bytes : {std::string("G28\nG1 X1\nhello printer\n"), noise}) {
+        WriteFileBytes(dir.file("job.gcode"), bytes);
+        CliResult result = Print(firmware.SlavePath());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind("vexilo-cli: job.gcode: line ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(" is not a G-code command: "), std::string::npos) << result.err;
+    }
+    WriteFileBytes(dir.file("job.gcode"), "G28\nG1 X1\nhello printer\n");
+    EXPECT_EQ(Print(firmware.SlavePath()).err, "vexilo-cli: job.gcode: line 3 is not a G-code command: hello printer\n");
+    EXPECT_TRUE(firmware.RawLines().empty());
+}
+
+// Old files end their lines with carriage returns alone; old checksums and
+// line numbers in a file are dropped, never glued into the command.
+TEST_F(PrintCommandTest, LinesAreSentAsTheCommandsTheyHold) {
+    FirmwareSimulator firmware;
+    WriteFileBytes(dir.file("job.gcode"), "G28\rG1 X10*55\rN5 G1 X1 *99\r\rM84\r");
+    CliResult result = Print(firmware.SlavePath());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(JobCommandsReceived(firmware), (std::vector<std::string>{"G28", "G1 X10", "G1 X1", "M84"}));
 }
 
 // Most printers run at 250000 baud, a rate the standard constants lack.

@@ -34,12 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"ThreeCharacters", "G28", {"G28"}},
                       WalkCase{"ShortFirstLineSkipped", "a\nG28", {"G28"}},
                       WalkCase{"TwoCharacterFirstLineKept", "ab\nG28", {"ab", "G28"}},
-                      WalkCase{"CommentsSkippedEmptyLinesKept", ";c\nG1 X1\n\nG1 X2\n", {"G1 X1", "", "G1 X2"}},
-                      WalkCase{"OnlyLeadingSemicolonIsAComment", "G28\n;note\n  ;indented\nG1 ;move\n",
-                               {"G28", "  ;indented", "G1 ;move"}},
-                      WalkCase{"TrailingEmptyLine", "G28\n\n", {"G28", ""}},
+                      // A line with no command is not sent: the firmware would take "N7  *121" for an
+                      // unknown command.
+                      WalkCase{"CommentsAndEmptyLinesSkipped", ";c\nG1 X1\n\nG1 X2\n", {"G1 X1", "G1 X2"}},
+                      WalkCase{"CommentAfterBlanksSkipped", "G28\n;note\n  ;indented\nG1 ;move\n  \t\nN5\n",
+                               {"G28", "G1 ;move"}},
+                      WalkCase{"TrailingEmptyLine", "G28\n\n", {"G28"}},
                       WalkCase{"LeadingLineFeeds", "\n\nG1", {"G1"}},
-                      WalkCase{"CarriageReturnsStay", "G28\r\nG1\r\n", {"G28\r", "G1\r"}},
+                      WalkCase{"CarriageReturnLineFeedEndsALine", "G28\r\nG1\r\n", {"G28", "G1"}},
+                      WalkCase{"CarriageReturnAloneEndsALine", "G28\rG1 X1\rG1 X2", {"G28", "G1 X1", "G1 X2"}},
+                      WalkCase{"ZeroByteEndsALine", std::string("G28\nG1 X12\0G1 Z5\n", 18), {"G28", "G1 X12", "G1 Z5"}},
                       WalkCase{"AllComments", ";a\n;b\n;c", {}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
@@ -62,23 +66,36 @@ TEST_F(PrintControllerJobTest, JobArrivesNumberedInOrderAndFinishes) {
     ASSERT_TRUE(finished.WaitFor(1, 10000));
 
     // The firmware's counter is reset twice before the job and once after it.
-    ASSERT_TRUE(firmware.WaitForAccepted(8, 5000));
+    ASSERT_TRUE(firmware.WaitForAccepted(7, 5000));
     std::vector<AcceptedLine> accepted = firmware.Accepted();
-    ASSERT_EQ(accepted.size(), 8u);
+    ASSERT_EQ(accepted.size(), 7u);
     const std::vector<std::pair<int, std::string>> expected = {
-        {-1, "M110"}, {-1, "M110"}, {0, "G28"}, {1, "G1 X10 Y10"}, {2, ""}, {3, "G1 X20"}, {4, "M84"}, {-1, "M110"}};
+        {-1, "M110"}, {-1, "M110"}, {0, "G28"}, {1, "G1 X10 Y10"}, {2, "G1 X20"}, {3, "M84"}, {-1, "M110"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(accepted[i].number, expected[i].first) << i;
         EXPECT_EQ(accepted[i].text, expected[i].second) << i;
     }
     EXPECT_TRUE(firmware.WaitForManualCommand("M111 S7", 0, 5000));
-    EXPECT_EQ(view.ProgressMaximum(), 5);
+    EXPECT_EQ(view.ProgressMaximum(), 4);
     EXPECT_EQ(view.ProgressLabels(), (Strings{"Printing", "Print done"}));
     EXPECT_EQ(view.LogClears(), 1);
     EXPECT_EQ(buttons.Print(), (ToggleState{"Print", false, true}));
     EXPECT_EQ(buttons.Pause(), (ToggleState{"Pause", false, false}));
     EXPECT_FALSE(serial.IsPrinting());
     EXPECT_EQ(serial.LineCount(), 0u);
+}
+
+TEST_F(PrintControllerJobTest, TextThatIsNoGCodeIsRefusedBeforeAnythingIsSent) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    size_t before = firmware.RawLines().size();
+    ToggleState print = buttons.Print(), pause = buttons.Pause();
+    text.Append("G28\n; fine\n\nG1 X1\x01\nG1 X2\n");
+    controller.StartPrint();
+    EXPECT_EQ(alerts.texts, Strings{"Line 4 of the G-code is not a command:\nG1 X1?\nCannot start printing"});
+    EXPECT_FALSE(serial.IsPrinting());
+    EXPECT_EQ(firmware.RawLines().size(), before);
+    EXPECT_EQ(buttons.Print(), print);
+    EXPECT_EQ(buttons.Pause(), pause);
 }
 
 TEST_F(PrintControllerJobTest, AllCommentTextFinishesAtOnce) {

@@ -50,8 +50,8 @@ TEST(WireFormat, ChecksumStopsAtTheFirstStar) {
 }
 
 struct CleanCase {
-    const char* text;
-    const char* clean;
+    std::string text;
+    std::string clean;
 };
 
 class CleanCommandTest : public testing::TestWithParam<CleanCase> {};
@@ -68,9 +68,33 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"M117 Hi!\"#$%&'()", "M117 Hi"},         // codes 33 to 41 go
                     CleanCase{"G1 X1 {|}~\x7f", "G1 X1 "},             // after "z": gone, blank stays
                     CleanCase{"M117 caf\xC3\xA9", "M117 caf"},         // bytes from 128 up go
-                    CleanCase{"G1 X10*5", "G1 X105"},                  // a star would end the line early
+                    CleanCase{"G1 X10*55", "G1 X10"},                  // an old checksum goes, not just its star
+                    CleanCase{"N5 G1 X1 *99", "G1 X1"},                // so does an old line number
+                    CleanCase{"  n-1 M110", "M110"},
+                    CleanCase{"N12", ""},
+                    CleanCase{"N1X G1", "N1X G1"},                     // not an N word
+                    CleanCase{std::string("G1 X12\0G1 Z-100", 15), "G1 X12"},  // a zero byte ends the line
+                    CleanCase{"G28\rG1 Z-100", "G28"},                 // so does a carriage return
                     CleanCase{"G1 X-1.5 E+2,3/4", "G1 X-1.5 E+2,3/4"},
                     CleanCase{"G1 X1 ; a ; b", "G1 X1"}));
+
+struct CommandCase {
+    std::string line;
+    bool noCommand;
+};
+
+class NoCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(NoCommandTest, TellsLinesNoFirmwareCouldTake) { EXPECT_EQ(IsNoCommand(GetParam().line), GetParam().noCommand); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoCommandTest,
+    testing::Values(CommandCase{"G1 X10", false}, CommandCase{"M117 Hello", false}, CommandCase{"T0", false},
+                    CommandCase{"g28", false}, CommandCase{"G-1", false}, CommandCase{"  N7 G1 X1 *33", false},
+                    CommandCase{"", false}, CommandCase{"   ", false}, CommandCase{"; just a note \x01", false},
+                    CommandCase{"N12", false}, CommandCase{"M117 caf\xC3\xA9", false},
+                    CommandCase{"hello world", true}, CommandCase{"G", true}, CommandCase{"1234", true},
+                    CommandCase{"G1 X\x01", true}, CommandCase{"\x7f\x45LF", true}, CommandCase{"<html>", true}));
 
 struct MultiplierCase {
     const char* text;
