@@ -1,6 +1,7 @@
 #include "printer/RepRapSerial.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <exception>
@@ -19,6 +20,21 @@ bool StartsWith(const std::string& text, const char* prefix, std::string* rest =
     if (text.compare(0, length, prefix) != 0) return false;
     if (rest) *rest = text.substr(length);
     return true;
+}
+
+bool StartsWithAnyCase(const std::string& text, const char* prefix, std::string* rest = nullptr) {
+    std::string::size_type length = std::char_traits<char>::length(prefix);
+    if (text.size() < length) return false;
+    for (std::string::size_type i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    if (rest) *rest = text.substr(length);
+    return true;
+}
+
+// "X:75.00 Y:75.00 Z:0.00 E:0.00 Count X:6000 ...", the answer to M114.
+bool IsPositionReport(const std::string& text) {
+    return StartsWith(text, "X:") && text.find(" Y:") != std::string::npos;
 }
 
 // The integer at the start of the text, blanks skipped; false when none can
@@ -489,13 +505,18 @@ void RepRapSerial::Acknowledge(Effects& effects) {
     if (printing_ && jobSent && unacknowledged_ == 0 && waiting_.empty() && !finishPending_) BeginFinishLocked();
 }
 
-void RepRapSerial::HandleReply(const std::string& line, Effects& effects) {
+void RepRapSerial::HandleReply(const std::string& reply, Effects& effects) {
+    // Temperature reports while a heater warms up come with a blank before them.
+    const std::string line = reply.substr(std::min(reply.find_first_not_of(' '), reply.size()));
     std::string rest;
     if (line == "ok") {
         Acknowledge(effects);
         if (printing_) FillWindowLocked(effects);
-    } else if (StartsWith(line, "Echo:", &rest)) {
+    } else if (StartsWithAnyCase(line, "echo:", &rest)) {
+        // The firmware's boot text, busy reports and unknown commands come this way.
         effects.Echo(this, "Echo:" + rest);
+    } else if (StartsWith(line, "busy:") || IsPositionReport(line)) {
+        effects.Log(this, "Received:" + line, false);
     } else if (StartsWith(line, "T:", &rest)) {
         effects.Log(this, "Received:" + line + " with parameter " + rest, false);
         effects.View(this, [rest](PrinterView& view) { view.SetCurrentTemp(rest); });

@@ -196,7 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Received:[FIRMWARE WARNING] invalid M-Code received: M999 with parameter 999", true, true},
         ReplyCase{"Error:checksum mismatch, Last Line: 4", "Received:Error:checksum mismatch, Last Line: 4 ",
                   true, false},
-        ReplyCase{"okay", "Received:okay ", true, false}));
+        ReplyCase{"okay", "Received:okay ", true, false},
+        // What a stock firmware prints in passing is news, not an error.
+        ReplyCase{"busy: processing", "Received:busy: processing", false, true},
+        ReplyCase{"X:75.00 Y:75.00 Z:0.00 E:0.00 Count X:6000 Y:6000 Z:0",
+                  "Received:X:75.00 Y:75.00 Z:0.00 E:0.00 Count X:6000 Y:6000 Z:0", false, true},
+        ReplyCase{" T:250.00 /0.00 B:100.00 /0.00 @:0 B@:0",
+                  "Received:T:250.00 /0.00 B:100.00 /0.00 @:0 B@:0 with parameter 250.00 /0.00 B:100.00 /0.00 @:0 B@:0",
+                  false, true}));
 
 TEST_F(RepRapSerialTest, EchoLinesGoToTheEchoLog) {
     Reply("Echo:G1 X10\n");
@@ -205,6 +212,19 @@ TEST_F(RepRapSerialTest, EchoLinesGoToTheEchoLog) {
     EXPECT_EQ(ViewRecorder::Text(view.Echoes()[0]), "Echo:G1 X10\n");
     EXPECT_NE(view.Echoes()[0].find(" Echo >>"), std::string::npos);
     EXPECT_TRUE(serial->IsConnected());
+}
+
+TEST_F(RepRapSerialTest, EchoLinesInAnyCaseGoToTheEchoLog) {
+    Reply("echo:busy: processing\nECHO:Unknown command: \"*121\"\n");
+    EXPECT_TRUE(view.Log().empty());
+    ASSERT_EQ(view.Echoes().size(), 2u);
+    EXPECT_EQ(ViewRecorder::Text(view.Echoes()[0]), "Echo:busy: processing\n");
+    EXPECT_EQ(ViewRecorder::Text(view.Echoes()[1]), "Echo:Unknown command: \"*121\"\n");
+}
+
+TEST_F(RepRapSerialTest, TemperatureReportsWhileHeatingShowTheTemperature) {
+    Reply(" T:187.50 /200.00 B:60.00 /60.00 @:127 B@:0\n");
+    EXPECT_EQ(view.CurrentTemp(), "187.50 /200.00 B:60.00 /60.00 @:127 B@:0");
 }
 
 TEST_F(RepRapSerialTest, ControlCodeOneIsLoggedAndDropped) {
