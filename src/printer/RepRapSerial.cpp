@@ -316,7 +316,7 @@ void RepRapSerial::SendNowLocked(const std::string& text, Effects& effects) {
 // them; a closed port takes the bytes and sends nothing.
 void RepRapSerial::EnqueueLocked(Outgoing outgoing, Effects& effects) {
     bool counted = port_->IsOpen();
-    bool fits = unacknowledged_ == 0 || unacknowledged_ + outgoing.commands <= WindowLocked();
+    bool fits = FitsLocked(outgoing);
     if (!counted) {
         WriteLocked(outgoing, effects);
         return;
@@ -332,14 +332,42 @@ void RepRapSerial::EnqueueLocked(Outgoing outgoing, Effects& effects) {
 void RepRapSerial::DrainWaitingLocked(Effects& effects) {
     while (!waiting_.empty()) {
         const Outgoing& next = waiting_.front();
-        if (unacknowledged_ != 0 && unacknowledged_ + next.commands > WindowLocked()) return;
+        if (!FitsLocked(next)) return;
         SendCountedLocked(next, effects);
         waiting_.pop_front();
     }
 }
 
+// A command goes when nothing is in flight, or when it fits the window and
+// the firmware's receive buffer beside what is.
+bool RepRapSerial::FitsLocked(const Outgoing& outgoing) const {
+    if (unacknowledged_ == 0) return true;
+    return unacknowledged_ + outgoing.commands <= WindowLocked() &&
+           bytesInFlight_ + outgoing.wire.size() <= ReceiveBufferBytes;
+}
+
+void RepRapSerial::ForgetOldestInFlightLocked() {
+    if (inFlightBytes_.empty()) return;
+    bytesInFlight_ -= inFlightBytes_.front();
+    inFlightBytes_.pop_front();
+}
+
+void RepRapSerial::KeepOldestInFlightLocked(std::size_t count) {
+    while (inFlightBytes_.size() > count) {
+        bytesInFlight_ -= inFlightBytes_.back();
+        inFlightBytes_.pop_back();
+    }
+}
+
 void RepRapSerial::SendCountedLocked(const Outgoing& outgoing, Effects& effects) {
     unacknowledged_ += outgoing.commands;
+    // A text of several commands: its bytes shared among them.
+    for (int i = 0; i < outgoing.commands; ++i) {
+        std::size_t share = outgoing.wire.size() / outgoing.commands;
+        if (i == 0) share += outgoing.wire.size() % outgoing.commands;
+        inFlightBytes_.push_back(share);
+        bytesInFlight_ += share;
+    }
     if (outgoing.reset) {
         acksUntilReset_ = unacknowledged_;
         lastReset_ = outgoing;
@@ -373,6 +401,7 @@ int RepRapSerial::WindowLocked() const { return recovering_ ? 1 : MaxUnacknowled
 void RepRapSerial::ResetFlowLocked() {
     recovering_ = false;
     unacknowledged_ = 0;
+    KeepOldestInFlightLocked(0);
     waiting_.clear();
     lastResendLine_ = -2;
     resendEchoesLeft_ = 0;
@@ -430,6 +459,7 @@ void RepRapSerial::OnWatchTimer() {
                 else if (acksUntilReset_ > 1)
                     --acksUntilReset_;
                 if (unacknowledged_ > 0) --unacknowledged_;
+                ForgetOldestInFlightLocked();
                 // Nothing sent before the silence is still on its way, so a
                 // request from now on is a new one.
                 skipNextOk_ = false;
@@ -495,6 +525,7 @@ void RepRapSerial::Acknowledge(Effects& effects) {
         return;
     }
     if (unacknowledged_ > 0) --unacknowledged_;
+    ForgetOldestInFlightLocked();
     if (acksUntilReset_ > 0) --acksUntilReset_;
     // The requested line itself went out and is answered: back to the full window.
     if (recovering_ && unacknowledged_ == 0 && nextLine_ > lastResendLine_) recovering_ = false;
@@ -566,6 +597,7 @@ void RepRapSerial::HandleResend(const std::string& rest, Effects&) {
         lastResendLine_ = requested;
         resendEchoesLeft_ = std::max(0, unacknowledged_ - 1);
         unacknowledged_ = std::min(unacknowledged_, 1);
+        KeepOldestInFlightLocked(static_cast<std::size_t>(unacknowledged_));
         skipNextOk_ = false;
         finishPending_ = false;
         recovering_ = false;
@@ -578,6 +610,7 @@ void RepRapSerial::HandleResend(const std::string& rest, Effects&) {
     lastResendLine_ = requested;
     resendEchoesLeft_ = std::max(0, unacknowledged_ - 1);
     unacknowledged_ = std::min(unacknowledged_, 1);
+    KeepOldestInFlightLocked(static_cast<std::size_t>(unacknowledged_));
     skipNextOk_ = false;
     finishPending_ = false;
     recovering_ = true;

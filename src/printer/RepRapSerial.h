@@ -33,11 +33,15 @@ class Timers;
 // which is never held while the view is called.
 //
 // Flow control: at most MaxUnacknowledged commands (numbered lines and
-// unnumbered commands alike) go out without an "ok"; further commands wait
-// in order and go out as acknowledgements come in.
+// unnumbered commands alike), and no more than ReceiveBufferBytes bytes of
+// them, go out without an "ok"; further commands wait in order and go out as
+// acknowledgements come in.  A firmware reads nothing while a move waits for
+// room in its planner: whatever it has not read must fit its receive buffer.
 class RepRapSerial {
 public:
     static constexpr int MaxUnacknowledged = 4;
+    // A stock firmware's receive ring holds 128 bytes; bytes beyond it are lost.
+    static constexpr std::size_t ReceiveBufferBytes = 127;
     static constexpr double ConnectTimeoutSeconds = 5.0;
     static constexpr double TemperaturePollDelaySeconds = 1.0;
     // With commands unacknowledged, this long without a reply lets sending go on.
@@ -128,6 +132,10 @@ private:
 
     using Lock = std::unique_lock<std::mutex>;
 
+    bool FitsLocked(const Outgoing& outgoing) const;
+    void ForgetOldestInFlightLocked();
+    void KeepOldestInFlightLocked(std::size_t count);
+
     void HandleReceivedFrom(const AsyncSerial* port, const char* bytes, std::size_t count);
     void HandleReply(const std::string& line, Effects& effects);
     void Acknowledge(Effects& effects);
@@ -174,6 +182,9 @@ private:
     int timeoutId_ = 0;
 
     int unacknowledged_ = 0;
+    // The bytes of each unacknowledged command, oldest first, and their sum.
+    std::deque<std::size_t> inFlightBytes_;
+    std::size_t bytesInFlight_ = 0;
     std::deque<Outgoing> waiting_;
     // Resend de-duplication: the line of the last request followed, how many
     // commands were in flight behind the rejected one then (each may bring one

@@ -318,6 +318,27 @@ TEST_F(RepRapSerialTest, AtMostFourCommandsGoOutUnacknowledged) {
     EXPECT_EQ(lines[7].substr(0, 9), "N-1 M110 ");
 }
 
+// A firmware reads nothing while a move waits for its planner: what it has
+// not answered must fit its 128-byte receive buffer.
+TEST_F(RepRapSerialTest, UnansweredBytesStayWithinTheReceiveBuffer) {
+    FirmwareSimulator firmware(Mute());
+    ConnectToMute(firmware);
+    std::string text = "M117 " + std::string(50, 'x');  // 56 bytes with the line end
+    for (int i = 0; i < 4; ++i) serial->SendNow(text);
+    EXPECT_EQ(serial->Unacknowledged(), 2);
+    EXPECT_EQ(serial->Waiting(), 2u);
+    Reply("ok\n");
+    EXPECT_EQ(serial->Unacknowledged(), 2);
+    EXPECT_EQ(serial->Waiting(), 1u);
+    // A command longer than the buffer still goes, alone.
+    Reply("ok\nok\nok\n");
+    serial->SendNow("M117 " + std::string(200, 'y'));
+    EXPECT_EQ(serial->Unacknowledged(), 1);
+    serial->SendNow("M105");
+    EXPECT_EQ(serial->Waiting(), 1u);
+    ASSERT_TRUE(WaitForWireLines(firmware, 5));
+}
+
 TEST_F(RepRapSerialTest, PrintDoneOnlyAfterTheLastLineIsAcknowledgedAndLateResendsAreServed) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
