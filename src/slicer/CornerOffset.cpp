@@ -15,9 +15,10 @@ constexpr float kPi = 3.14159265358979f;
 // sharp one to about a millimetre at the default extrusion width.
 constexpr float kMiterLimit = 3;
 
-// Neighbours nearer than this (a tenth of a micrometre) give no usable
-// edge direction: a cut through a vertex ring leaves such pairs.
-constexpr float kShortestEdge = 1e-4f;
+// Points nearer than this (ten micrometres, far below what a nozzle draws)
+// give no usable edge direction and make one corner: a cut through a vertex
+// ring leaves such twins, and a zig-zag of them would cross itself.
+constexpr float kShortestEdge = 1e-2f;
 
 // Right normals: the side of the edge where the material lies.
 Vector2f MaterialSide(const Vector2f& direction) { return {direction.y, -direction.x}; }
@@ -100,10 +101,14 @@ Polygon OffsetOutline(const Polygon& polygon, float k) {
     Polygon offset;
     offset.points.reserve(n);
     for (size_t i = 0; i < n; ++i) {
+        // A run of points each nearer than that to the one before is one
+        // corner: each of them would turn the same way and double the path back.
+        if (n > 1 && (points[i] - points[(i + n - 1) % n]).length() < kShortestEdge) continue;
         float own = corners[i].shortening;
         bool edgesReach = own + corners[before[i]].shortening <= Distance(points[i], points[before[i]]) &&
                           own + corners[after[i]].shortening <= Distance(points[i], points[after[i]]);
         AppendCorner(corners[i], edgesReach, k, offset.points);
     }
+    if (offset.points.empty() && n > 0) AppendCorner(corners[0], true, k, offset.points);
     return offset;
 }

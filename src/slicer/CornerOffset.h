@@ -8,7 +8,6 @@
 // corner.  At corners sharper than the miter limit allows, and where the
 // edges are too short to reach the crossing of their offset lines, the
 // corner gets the points the standard offset algorithms give instead (the
-// outline may then cross itself; MaterialOf resolves it).  Neighbours
-// nearer than a tenth of a micrometre give no direction and are passed
-// over.
+// outline may then cross itself; MaterialOf resolves it).  Points within
+// ten micrometres of the one before them make one corner with it.
 Polygon OffsetOutline(const Polygon& polygon, float k);

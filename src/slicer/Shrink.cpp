@@ -28,6 +28,19 @@ Polygon EdgeBand(const Vector2f& prev, const Vector2f& cur, float m) {
     return band;
 }
 
+// The outline without the points that are not numbers or not finite (a
+// damaged model's): they would take their neighbours' corners with them.
+Polygon FinitePart(const Polygon& polygon) {
+    Polygon finite;
+    finite.hole = polygon.hole;
+    for (const Vector2f& p : polygon.points)
+        if (std::isfinite(p.x) && std::isfinite(p.y)) finite.points.push_back(p);
+    return finite;
+}
+
+// The inset of shellCount shells, never outwards.
+float Inset(int shellCount, float distance) { return std::max(0.0f, shellCount * distance); }
+
 void DrawLoops(SliceDrawing* drawing, const std::vector<Polygon>& polygons, float z) {
     if (!drawing) return;
     for (const Polygon& polygon : polygons) drawing->DrawLineLoop(polygon.points, z);
@@ -36,10 +49,10 @@ void DrawLoops(SliceDrawing* drawing, const std::vector<Polygon>& polygons, floa
 }  // namespace
 
 void ShrinkFast(CuttingPlane& plane, float distance, float z, bool display, int shellCount, SliceDrawing* drawing) {
-    float k = shellCount * distance;
+    float k = Inset(shellCount, distance);
     if (drawing) drawing->SetColour(1, 1, 1, 1);
     for (const Polygon& polygon : plane.polygons) {
-        plane.offsetPolygons.push_back(OffsetOutline(polygon, k));
+        plane.offsetPolygons.push_back(OffsetOutline(FinitePart(polygon), k));
         if (display) DrawLoops(drawing, {plane.offsetPolygons.back()}, z);
     }
     MergeOffsetPolygons(plane);
@@ -54,13 +67,13 @@ void MergeOffsetPolygons(CuttingPlane& plane) {
 
 void ShrinkNice(CuttingPlane& plane, float distance, float z, int shellCount, SliceDrawing* drawing) {
     plane.offsetPolygons.clear();
-    float m = shellCount * distance;
+    float m = Inset(shellCount, distance);
     std::vector<Region> bands;
     for (Polygon& polygon : plane.polygons) {
         UpdateHoleFlag(polygon);
-        size_t n = polygon.points.size();
-        for (size_t t = 0; t < n; ++t)
-            bands.push_back({EdgeBand(polygon.points[(t + n - 1) % n], polygon.points[t], m)});
+        const std::vector<Vector2f> points = FinitePart(polygon).points;
+        size_t n = points.size();
+        for (size_t t = 0; t < n; ++t) bands.push_back({EdgeBand(points[(t + n - 1) % n], points[t], m)});
     }
     // The material less everything within m of its outlines: the inner
     // boundaries of the outer bands and the outer boundaries of the hole

@@ -57,6 +57,17 @@ std::vector<ShrinkCase> Cases() {
     Polygon nearlyStraight = Outline({{3, 3}, {98.307159f, 36.663921f}, {98.996094f, 37.939854f},
                                       {99.525711f, 38.919804f}, {100, 80}, {200, 80}, {200, 3}});
     Polygon star = Reversed(Outline(StarOutline(12, 30, 4)));
+    // An island with a hole whose corners come with twins a few micrometres
+    // off in random directions: tiny zig-zags that cross themselves.
+    Polygon twinned = Outline({{43.7007637f, 35.1212006f}, {43.7007713f, 35.1212044f}, {35.8832054f, 16.2954712f},
+                               {24.227087f, 15.0555725f}, {16.4016361f, 36.3326492f}, {26.8477917f, 45.5875053f},
+                               {26.8477917f, 45.5875053f}});
+    Polygon twinnedHole = Outline(
+        {{31.2816811f, 30.6359501f}, {31.2817936f, 30.6349564f}, {31.0224762f, 31.1499062f}, {30.5258656f, 31.4279251f},
+         {30.5258732f, 31.4279251f}, {29.9171028f, 31.4881706f}, {29.2042828f, 31.2981453f}, {28.8129063f, 30.9640789f},
+         {29.0569458f, 30.3656464f}, {28.5482864f, 29.9401302f}, {28.5486088f, 29.9409866f}, {28.6930676f, 29.4522591f},
+         {29.6857796f, 29.6137924f}, {29.5187531f, 28.5977325f}, {30.1299667f, 28.5193539f}, {30.5636749f, 28.6940479f},
+         {31.2165985f, 29.0615139f}, {31.4368248f, 29.506731f}, {31.5193501f, 30.1269932f}, {31.5193501f, 30.1269932f}});
     return {
         {"CutThroughAVertexRing", {ringCut}, false},
         {"ThinSpike", {spike}, false},
@@ -67,6 +78,7 @@ std::vector<ShrinkCase> Cases() {
         {"NearlyStraightPoint", {nearlyStraight}, false},
         {"RegularPolygon", {RegularPolygon(50, 50, 10, 64)}, false},
         {"StarWithSharpTips", {star}, false},
+        {"ZigZagsOfNearTwins", {twinned, twinnedHole}, false},
         {"ThinBar", {Outline({{0, 0}, {0, 0.5f}, {30, 0.5f}, {30, 0}})}, true},
     };
 }
@@ -115,5 +127,40 @@ TEST_P(ShrinkSoundness, ResultIsTheInsetOfTheOutlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FastAndNice, ShrinkSoundness, testing::ValuesIn(EveryMethodAndCase()), CaseName);
+
+class ShrinkGuards : public testing::TestWithParam<bool> {};
+
+void Shrink(CuttingPlane& plane, bool nice, int shellCount) {
+    if (nice)
+        ShrinkNice(plane, kInset, 0, shellCount);
+    else
+        ShrinkFast(plane, kInset, 0, false, shellCount);
+}
+
+// A damaged model can put points that are no numbers into a cut: they are
+// left out, and the rest of the outline keeps its shell.
+TEST_P(ShrinkGuards, PointsThatAreNoNumbersAreLeftOut) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    Polygon damaged = Outline({{0, 0}, {0, 10}, {nan, 5}, {10, 10}, {inf, 3}, {10, 0}});
+    CuttingPlane plane = PlaneOf({damaged}), clean = PlaneOf({Square(0, 0, 10)});
+    Shrink(plane, GetParam(), 1);
+    Shrink(clean, GetParam(), 1);
+    ASSERT_EQ(plane.offsetPolygons.size(), 1u);
+    EXPECT_EQ(plane.offsetPolygons[0].points, clean.offsetPolygons[0].points);
+}
+
+// A shell count below zero (a hand-edited settings file) shrinks nothing
+// rather than growing the outline past the model.
+TEST_P(ShrinkGuards, NegativeShellCountsShrinkNothing) {
+    CuttingPlane negative = PlaneOf({Square(0, 0, 10)}), none = PlaneOf({Square(0, 0, 10)});
+    Shrink(negative, GetParam(), -2);
+    Shrink(none, GetParam(), 0);
+    ASSERT_EQ(negative.offsetPolygons.size(), 1u);
+    EXPECT_EQ(negative.offsetPolygons[0].points, none.offsetPolygons[0].points);
+    EXPECT_NEAR(std::fabs(AreaOf(negative.offsetPolygons)), 100, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastAndNice, ShrinkGuards, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Nice" : "Fast"; });
 
 }  // namespace
