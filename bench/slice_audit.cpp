@@ -1,5 +1,6 @@
-// Converts STL files with the default settings (or ./vexilo.xml when it
-// exists) and reads the result as a printer would: for every file, how many
+// Converts STL files with the default settings, each read as the program
+// reads it (so turned onto its largest flat side), and reads the result as
+// a printer would: for every file, how many
 // layers print nothing although the solid reaches them, how many extruding
 // moves leave the layer's footprint and by how much, and how deep inside
 // the footprint an extrusion end lies at most.  Prints one line per file and

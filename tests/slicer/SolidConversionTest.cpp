@@ -134,6 +134,37 @@ TEST_P(SolidConversion, EveryMoveStaysOnTheSolidAndNoLayerIsLost) {
     EXPECT_GT(printed, 5u);
 }
 
+// The audit itself: it must see a move off the solid, a lost layer and
+// material laid where no layer is.
+TEST(SliceAuditTest, SeesPlantedFaults) {
+    ProcessController clean = ConvertedSolid(MakeBox({0, 0, 0}, {20, 20, 4}), false);
+    ConversionAudit good = AuditConversion(clean, 0.01f);
+    ASSERT_EQ(good.movesOutside, 0);
+    ASSERT_EQ(good.emptyLayers, 0);
+    float firstLayer = good.layers.front().printHeight;
+    std::vector<GCodeCommand>& commands = clean.gcode.Commands;
+
+    ProcessController offSolid = clean;
+    GCodeCommand stray = commands.back();
+    stray.Kind = LinearMove;
+    stray.Position = {60, 60, firstLayer};
+    stray.Extrusion = 1e6f;
+    offSolid.gcode.Commands.push_back(stray);
+    EXPECT_EQ(AuditConversion(offSolid, 0.01f).movesOutside, 1);
+
+    ProcessController inAir = clean;
+    stray.Position = {15, 15, firstLayer + 0.13f};
+    inAir.gcode.Commands.push_back(stray);
+    EXPECT_EQ(AuditConversion(inAir, 0.01f).movesOutside, 1);
+
+    ProcessController lostLayer = clean;
+    std::vector<GCodeCommand> kept;
+    for (const GCodeCommand& c : commands)
+        if (c.Position.z != firstLayer || c.Kind != LinearMove) kept.push_back(c);
+    lostLayer.gcode.Commands = kept;
+    EXPECT_EQ(AuditConversion(lostLayer, 0.01f).emptyLayers, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(FastAndNice, SolidConversion, testing::ValuesIn(EverySolidAndMethod()),
                          [](const testing::TestParamInfo<SolidAndMethod>& info) {
                              return info.param.solid.name + (info.param.nice ? "Nice" : "Fast");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "settings/ProcessController.h"
 
@@ -59,7 +60,17 @@ std::vector<Segment> CutFacets(const std::vector<Facet>& facets, double z) {
             double t = (z - p[2]) / (q[2] - p[2]);
             ends[found++] = {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t};
         }
-        if (found == 2) segments.push_back({ends[0], ends[1]});
+        if (found != 2) continue;
+        // Material on the right of every segment, as the facet's corners
+        // (counter-clockwise seen from outside) say.
+        const double* a = f.corner[0];
+        const double* b = f.corner[1];
+        const double* c = f.corner[2];
+        double nx = (b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1]);
+        double ny = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
+        double dx = ends[1].x - ends[0].x, dy = ends[1].y - ends[0].y;
+        if (-dy * nx + dx * ny < 0) std::swap(ends[0], ends[1]);
+        segments.push_back({ends[0], ends[1]});
     }
     return segments;
 }
@@ -115,19 +126,21 @@ private:
     int Column(double x) const { return std::clamp(static_cast<int>((x - minX_) / cell_), 0, columns_ - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - minY_) / cell_), 0, rows_ - 1); }
 
+    // Non-zero winding: where bodies of one model overlap, the material
+    // is theirs together, as the slicer takes it.
     bool Inside(const Point2& p) const {
         if (p.y < minY_ || p.y > minY_ + rows_ * cell_) return false;
         int row = Row(p.y);
-        bool inside = false;
+        int winding = 0;
         for (int c = Column(p.x); c < columns_; ++c)
             for (size_t i : grid_[static_cast<size_t>(row) * columns_ + c]) {
                 const Segment& s = segments_[i];
                 if ((s.a.y > p.y) == (s.b.y > p.y)) continue;
                 double x = s.a.x + (p.y - s.a.y) * (s.b.x - s.a.x) / (s.b.y - s.a.y);
                 // Counted once: in the cell holding the crossing.
-                if (x > p.x && Column(x) == c) inside = !inside;
+                if (x > p.x && Column(x) == c) winding += s.b.y > s.a.y ? 1 : -1;
             }
-        return inside;
+        return winding != 0;
     }
 
     double Distance(const Point2& p) const {
@@ -158,21 +171,33 @@ struct Move {
     Point2 from, to;
 };
 
-// Extruding moves grouped by their height: a linear move whose E rises.
+// Extruding moves grouped by their height: a linear move whose E rises, or
+// a switched-extruder move while the extruder runs.
 std::map<float, std::vector<Move>> ExtrudingMoves(const ProcessController& s) {
     std::map<float, std::vector<Move>> byHeight;
     Vector3f position;
     float e = 0;
+    bool extruderOn = false;
     for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind == ExtruderOn || c.Kind == ExtruderOff) extruderOn = c.Kind == ExtruderOn;
         bool moves = c.Kind == LinearMove || c.Kind == LinearMove3D || c.Kind == RapidMove;
         if (!moves) continue;
-        bool extrudes = s.UseIncrementalEcode ? c.Extrusion > e : c.Extrusion > 0;
-        if (c.Kind == LinearMove && extrudes)
-            byHeight[c.Position.z].push_back({{position.x, position.y}, {c.Position.x, c.Position.y}});
+        bool raisesE = s.UseIncrementalEcode ? c.Extrusion > e : c.Extrusion > 0;
+        bool extrudes = (c.Kind == LinearMove && raisesE) || (c.Kind == LinearMove3D && extruderOn);
+        if (extrudes) byHeight[c.Position.z].push_back({{position.x, position.y}, {c.Position.x, c.Position.y}});
         position = c.Position;
         e = c.Extrusion;
     }
     return byHeight;
+}
+
+// Moves with nothing under them count as outside by an unbounded distance.
+void CountInAir(size_t moves, LayerAudit* layer, ConversionAudit& audit) {
+    if (moves == 0) return;
+    audit.movesOutside += static_cast<int>(moves);
+    float unbounded = std::numeric_limits<float>::infinity();
+    if (layer) layer->worstOutside = unbounded;
+    audit.worstOutside = unbounded;
 }
 
 void AuditLayer(const Footprint& footprint, const std::vector<Move>& moves, float tolerance, LayerAudit& layer,
@@ -209,7 +234,11 @@ ConversionAudit AuditConversion(const ProcessController& s, float tolerance) {
         auto found = moves.find(printHeight);
         if (found != moves.end()) {
             layer.extrusions = found->second.size();
-            if (layer.solidHere) AuditLayer(footprint, found->second, tolerance, layer, audit);
+            if (layer.solidHere)
+                AuditLayer(footprint, found->second, tolerance, layer, audit);
+            else
+                CountInAir(found->second.size(), &layer, audit);
+            moves.erase(found);
         }
         if (layer.solidHere && layer.extrusions == 0) ++audit.emptyLayers;
         audit.worstOutside = std::max(audit.worstOutside, layer.worstOutside);
@@ -218,5 +247,7 @@ ConversionAudit AuditConversion(const ProcessController& s, float tolerance) {
         sliceHeight += s.LayerThickness;
         printHeight += s.LayerThickness;
     }
+    // Extrusion at a height no layer has: nothing of the model is there.
+    for (const auto& stray : moves) CountInAir(stray.second.size(), nullptr, audit);
     return audit;
 }

@@ -8,7 +8,9 @@ class ProcessController;
 // Reads a conversion's commands as a printer would and measures every
 // extrusion against the solid itself: the footprint of each layer is cut
 // here, independently of the slicer, straight from the placed triangles
-// (even-odd rule over the cut segments).  Needs the raft off.
+// (non-zero winding of the cut segments, oriented by their facets).
+// Extrusion where no footprint is, or at a height no layer has, counts as
+// outside by an unbounded distance.  Needs the raft off.
 struct LayerAudit {
     float sliceHeight = 0;
     float printHeight = 0;
