@@ -369,21 +369,11 @@ void RepRapSerial::KeepOldestInFlightLocked(std::size_t count) {
     }
 }
 
-// Past the window (but within the receive buffer): the answer is what the
-// window waits for.  One at a time; a request unanswered through two more
-// silences was lost on the way (a damaged line the firmware dropped) and
-// is written off, so that a new one can ask.
+// One past the window (but within the receive buffer): the answer is what
+// the window waits for.
 void RepRapSerial::SendMarkerLocked(Effects& effects) {
-    auto marker = std::find_if(inFlight_.begin(), inFlight_.end(), [](const InFlight& c) { return c.marker; });
-    if (marker != inFlight_.end()) {
-        if (++silencesSinceMarker_ < 3) return;
-        bytesInFlight_ -= marker->bytes;
-        inFlight_.erase(marker);
-        if (unacknowledged_ > 0) --unacknowledged_;
-    }
-    silencesSinceMarker_ = 0;
     std::string wire = std::string(MarkerCommand) + "\n";
-    if (bytesInFlight_ + wire.size() > ReceiveBufferBytes) return;
+    if (unacknowledged_ > MaxUnacknowledged || bytesInFlight_ + wire.size() > ReceiveBufferBytes) return;
     SendCountedLocked(Outgoing{wire, "Sending:" + wire, 1, false, true}, effects);
 }
 
@@ -430,7 +420,6 @@ void RepRapSerial::ResetFlowLocked() {
     recovering_ = false;
     unacknowledged_ = 0;
     KeepOldestInFlightLocked(0);
-    silencesSinceMarker_ = 0;
     waiting_.clear();
     lastResendLine_ = -2;
     resendEchoesLeft_ = 0;

@@ -198,7 +198,6 @@ private:
     int unacknowledged_ = 0;
     // Each unacknowledged command, oldest first, and the sum of their bytes.
     std::deque<InFlight> inFlight_;
-    int silencesSinceMarker_ = 0;  // silences passed while a marker was unanswered
     std::size_t bytesInFlight_ = 0;
     std::deque<Outgoing> waiting_;
     // Resend de-duplication: the line of the last request followed, how many
