@@ -369,11 +369,11 @@ void RepRapSerial::KeepOldestInFlightLocked(std::size_t count) {
     }
 }
 
-// One past the window (but within the receive buffer): the answer is what
-// the window waits for.
+// Past the window (but within the receive buffer): the answer is what the
+// window waits for.
 void RepRapSerial::SendMarkerLocked(Effects& effects) {
     std::string wire = std::string(MarkerCommand) + "\n";
-    if (unacknowledged_ > MaxUnacknowledged || bytesInFlight_ + wire.size() > ReceiveBufferBytes) return;
+    if (bytesInFlight_ + wire.size() > ReceiveBufferBytes) return;
     SendCountedLocked(Outgoing{wire, "Sending:" + wire, 1, false, true}, effects);
 }
 

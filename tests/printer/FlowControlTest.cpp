@@ -36,9 +36,7 @@ protected:
             timeoutMs);
         ASSERT_TRUE(done) << "job stuck at line " << serial->NextLine() << ", accepted "
                           << firmware.Accepted().size();
-        // One temperature request may go past the window to ask a silent
-        // firmware where it stands; its few bytes have room in the receive buffer.
-        EXPECT_LE(mostUnacknowledged, RepRapSerial::MaxUnacknowledged + 1);
+        EXPECT_LE(mostUnacknowledged, RepRapSerial::MaxUnacknowledged);
         ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return v.printsFinished == 1; }));
         EXPECT_EQ(view.ProgressLabel(), "Print done");
     }
