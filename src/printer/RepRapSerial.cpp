@@ -309,7 +309,7 @@ void RepRapSerial::SendNumberedLocked(const std::string& text, int lineNumber, E
 
 void RepRapSerial::SendNowLocked(const std::string& text, Effects& effects) {
     std::string wire = text + "\n";
-    EnqueueLocked(Outgoing{wire, "Sending:" + wire, CountCommands(text), false, text == MarkerCommand}, effects);
+    EnqueueLocked(Outgoing{wire, "Sending:" + wire, CountCommands(text)}, effects);
 }
 
 // Commands count against the window only while a port is open to answer
@@ -339,42 +339,24 @@ void RepRapSerial::DrainWaitingLocked(Effects& effects) {
 }
 
 // A command goes when nothing is in flight, or when it fits the window and
-// the firmware's receive buffer beside what is, leaving room for a marker.
+// the firmware's receive buffer beside what is.
 bool RepRapSerial::FitsLocked(const Outgoing& outgoing) const {
     if (unacknowledged_ == 0) return true;
     return unacknowledged_ + outgoing.commands <= WindowLocked() &&
-           bytesInFlight_ + outgoing.wire.size() + MarkerBytes <= ReceiveBufferBytes;
+           bytesInFlight_ + outgoing.wire.size() <= ReceiveBufferBytes;
 }
 
-// The oldest command, or everything up to and including the oldest marker
-// when there is one; returns how many went.
-std::size_t RepRapSerial::ForgetInFlightLocked(bool upToMarker) {
-    bool anyMarker = false;
-    for (const InFlight& command : inFlight_) anyMarker = anyMarker || command.marker;
-    std::size_t forgotten = 0;
-    while (!inFlight_.empty()) {
-        InFlight oldest = inFlight_.front();
-        bytesInFlight_ -= oldest.bytes;
-        inFlight_.pop_front();
-        ++forgotten;
-        if (!upToMarker || !anyMarker || oldest.marker) break;
-    }
-    return forgotten;
+void RepRapSerial::ForgetOldestInFlightLocked() {
+    if (inFlightBytes_.empty()) return;
+    bytesInFlight_ -= inFlightBytes_.front();
+    inFlightBytes_.pop_front();
 }
 
 void RepRapSerial::KeepOldestInFlightLocked(std::size_t count) {
-    while (inFlight_.size() > count) {
-        bytesInFlight_ -= inFlight_.back().bytes;
-        inFlight_.pop_back();
+    while (inFlightBytes_.size() > count) {
+        bytesInFlight_ -= inFlightBytes_.back();
+        inFlightBytes_.pop_back();
     }
-}
-
-// Past the window (but within the receive buffer): the answer is what the
-// window waits for.
-void RepRapSerial::SendMarkerLocked(Effects& effects) {
-    std::string wire = std::string(MarkerCommand) + "\n";
-    if (bytesInFlight_ + wire.size() > ReceiveBufferBytes) return;
-    SendCountedLocked(Outgoing{wire, "Sending:" + wire, 1, false, true}, effects);
 }
 
 void RepRapSerial::SendCountedLocked(const Outgoing& outgoing, Effects& effects) {
@@ -383,7 +365,7 @@ void RepRapSerial::SendCountedLocked(const Outgoing& outgoing, Effects& effects)
     for (int i = 0; i < outgoing.commands; ++i) {
         std::size_t share = outgoing.wire.size() / outgoing.commands;
         if (i == 0) share += outgoing.wire.size() % outgoing.commands;
-        inFlight_.push_back({share, outgoing.marker});
+        inFlightBytes_.push_back(share);
         bytesInFlight_ += share;
     }
     if (outgoing.reset) {
@@ -467,14 +449,27 @@ void RepRapSerial::OnWatchTimer() {
             if (now - lastActivity_ < SilenceTime) {
                 ArmWatchLocked();
             } else if (!PortFailedLocked(effects)) {
-                // Silence is no loss: a move may wait for the planner for
-                // seconds.  A marker asks where the firmware stands.
+                // The oldest command is taken as lost: a line the firmware
+                // discarded is never acknowledged.  Its answer to what goes
+                // out now tells where it stands.  With the whole job sent,
+                // the last line goes again: the firmware either takes it or
+                // asks for the line after it.
+                if (acksUntilReset_ == 1)
+                    ResetLostLocked();
+                else if (acksUntilReset_ > 1)
+                    --acksUntilReset_;
+                if (unacknowledged_ > 0) --unacknowledged_;
+                ForgetOldestInFlightLocked();
                 // Nothing sent before the silence is still on its way, so a
                 // request from now on is a new one.
                 skipNextOk_ = false;
                 resendEchoesLeft_ = 0;
                 lastActivity_ = now;
-                SendMarkerLocked(effects);
+                bool jobSent = printing_ && !lines_.empty() &&
+                               static_cast<std::size_t>(nextLine_) == lines_.size();
+                if (jobSent) nextLine_ = static_cast<int>(lines_.size()) - 1;
+                DrainWaitingLocked(effects);
+                FillWindowLocked(effects);
                 ArmWatchLocked();
             }
         }
@@ -523,17 +518,15 @@ void RepRapSerial::MarkConnected(Effects& effects) {
     effects.RefreshConnectButtons(this);
 }
 
-// One acknowledgement: a slot of the window is free again.  The answer to a
-// marker also acknowledges everything sent before it: the firmware works in
-// order, so their "ok"s were lost.
-void RepRapSerial::Acknowledge(Effects& effects, bool answersMarker) {
-    if (skipNextOk_ && !answersMarker) {
+// One acknowledgement: a slot of the window is free again.
+void RepRapSerial::Acknowledge(Effects& effects) {
+    if (skipNextOk_) {
         skipNextOk_ = false;  // the "ok" of a repeated resend request already written off
         return;
     }
-    int forgotten = static_cast<int>(ForgetInFlightLocked(answersMarker));
-    unacknowledged_ = std::max(0, unacknowledged_ - std::max(forgotten, 1));
-    acksUntilReset_ = std::max(0, acksUntilReset_ - std::max(forgotten, 1));
+    if (unacknowledged_ > 0) --unacknowledged_;
+    ForgetOldestInFlightLocked();
+    if (acksUntilReset_ > 0) --acksUntilReset_;
     // The requested line itself went out and is answered: back to the full window.
     if (recovering_ && unacknowledged_ == 0 && nextLine_ > lastResendLine_) recovering_ = false;
     DrainWaitingLocked(effects);
@@ -565,8 +558,7 @@ void RepRapSerial::HandleReply(const std::string& reply, Effects& effects) {
     } else if (StartsWith(line, "ok T:", &rest)) {
         effects.Log(this, "Received:" + line + " with parameter " + rest, false);
         effects.View(this, [rest](PrinterView& view) { view.SetCurrentTemp(rest); });
-        Acknowledge(effects, true);
-        if (printing_) FillWindowLocked(effects);
+        Acknowledge(effects);
     } else if (StartsWith(line, "ok ", &rest)) {
         effects.Log(this, "Received:" + line + " with parameter " + rest + ErrorStars, true);
         Acknowledge(effects);

@@ -42,17 +42,10 @@ public:
     static constexpr int MaxUnacknowledged = 4;
     // A stock firmware's receive ring holds 128 bytes; bytes beyond it are lost.
     static constexpr std::size_t ReceiveBufferBytes = 127;
-    // The request whose answer tells where the firmware stands, and its bytes.
-    static constexpr const char* MarkerCommand = "M105";
-    static constexpr std::size_t MarkerBytes = 5;
     static constexpr double ConnectTimeoutSeconds = 5.0;
     static constexpr double TemperaturePollDelaySeconds = 1.0;
-    // With commands unacknowledged, this long without a word from the
-    // firmware (busy reports count) sends a temperature request: the
-    // firmware answers it after everything sent before it, so its "ok T:"
-    // acknowledges whatever lost its "ok" on the way.  A slow move is
-    // silence too, so nothing else is sent because of it.
-    static constexpr std::chrono::milliseconds SilenceTime{2500};
+    // With commands unacknowledged, this long without a reply lets sending go on.
+    static constexpr std::chrono::milliseconds SilenceTime{1000};
     // After the last line is acknowledged, this long without a resend
     // request ends the job with "Print done" (other traffic may go on).
     static constexpr std::chrono::milliseconds QuietTime{400};
@@ -135,24 +128,17 @@ private:
         std::string logText;  // "SendData:..." or "Sending:..."
         int commands = 0;     // how many acknowledgements it will bring
         bool reset = false;   // the line counter reset, "N-1 M110"
-        bool marker = false;  // a temperature request: its "ok T:" answers everything before it
-    };
-    // One unacknowledged command: its bytes, and whether it is a marker.
-    struct InFlight {
-        std::size_t bytes = 0;
-        bool marker = false;
     };
 
     using Lock = std::unique_lock<std::mutex>;
 
     bool FitsLocked(const Outgoing& outgoing) const;
-    std::size_t ForgetInFlightLocked(bool upToMarker);
-    void SendMarkerLocked(Effects& effects);
+    void ForgetOldestInFlightLocked();
     void KeepOldestInFlightLocked(std::size_t count);
 
     void HandleReceivedFrom(const AsyncSerial* port, const char* bytes, std::size_t count);
     void HandleReply(const std::string& line, Effects& effects);
-    void Acknowledge(Effects& effects, bool answersMarker = false);
+    void Acknowledge(Effects& effects);
     void HandleResend(const std::string& rest, Effects& effects);
     void MarkConnected(Effects& effects);
 
@@ -196,8 +182,8 @@ private:
     int timeoutId_ = 0;
 
     int unacknowledged_ = 0;
-    // Each unacknowledged command, oldest first, and the sum of their bytes.
-    std::deque<InFlight> inFlight_;
+    // The bytes of each unacknowledged command, oldest first, and their sum.
+    std::deque<std::size_t> inFlightBytes_;
     std::size_t bytesInFlight_ = 0;
     std::deque<Outgoing> waiting_;
     // Resend de-duplication: the line of the last request followed, how many

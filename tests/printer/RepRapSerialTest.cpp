@@ -289,46 +289,12 @@ TEST_F(RepRapSerialTest, OkWithTextAcknowledgesButSendsNoLine) {
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
-    Reply("ok 5\n");
+    Reply("ok 5\nok T:20.0\n");
     EXPECT_EQ(serial->NextLine(), 4);
-    EXPECT_EQ(serial->Unacknowledged(), 3);
+    EXPECT_EQ(serial->Unacknowledged(), 2);
     Reply("ok\n");  // a plain "ok" fills the window again
-    EXPECT_EQ(serial->NextLine(), 6);
-    EXPECT_EQ(serial->Unacknowledged(), 4);
-}
-
-// A temperature request is answered after everything sent before it: its
-// "ok T:" also acknowledges what lost its "ok" on the way, and the job goes on.
-TEST_F(RepRapSerialTest, TemperatureAnswerAcknowledgesEverythingBeforeTheRequest) {
-    FirmwareSimulator firmware(Mute());
-    ConnectToMute(firmware);
-    serial->StartJob(std::vector<std::string>(20, "G1 X1"));
-    serial->SetPrinting(true);
-    for (int i = 0; i < 3; ++i) serial->SendNextLine();
-    serial->SendNow("M105");
-    EXPECT_EQ(serial->Unacknowledged(), 4);
-    Reply("ok T:20.0\n");  // the three lines' "ok"s never came
     EXPECT_EQ(serial->NextLine(), 7);
     EXPECT_EQ(serial->Unacknowledged(), 4);
-    // Without a request in flight it acknowledges one command.
-    Reply("ok T:20.0\n");
-    EXPECT_EQ(serial->Unacknowledged(), 4);
-    EXPECT_EQ(serial->NextLine(), 8);
-}
-
-// A silent firmware is asked where it stands; nothing else goes because of it.
-TEST_F(RepRapSerialTest, SilenceSendsATemperatureRequestAndNoJobLine) {
-    FirmwareSimulator firmware(Mute());
-    ConnectToMute(firmware);
-    serial->StartJob(std::vector<std::string>(20, "G1 X1"));
-    serial->SetPrinting(true);
-    for (int i = 0; i < 4; ++i) serial->SendNextLine();
-    ASSERT_TRUE(WaitForWireLines(firmware, 5));
-    std::this_thread::sleep_for(RepRapSerial::SilenceTime + std::chrono::milliseconds(500));
-    std::vector<std::string> lines = WireLines(firmware);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines.back(), "M105");
-    EXPECT_EQ(serial->NextLine(), 4);
 }
 
 TEST_F(RepRapSerialTest, AtMostFourCommandsGoOutUnacknowledged) {
