@@ -4,8 +4,6 @@
 
 namespace {
 
-bool EndsLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
-
 // At most this much of a bad line is shown.
 constexpr std::size_t kShownLength = 60;
 
@@ -21,12 +19,14 @@ std::string Printable(const std::string& line) {
 
 }  // namespace
 
+bool EndsJobLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
 std::vector<std::string> SplitJobLines(const std::string& text, std::size_t from) {
     std::vector<std::string> lines;
     std::size_t start = from;
     while (start < text.size()) {
         std::size_t end = start;
-        while (end < text.size() && !EndsLine(text[end])) ++end;
+        while (end < text.size() && !EndsJobLine(text[end])) ++end;
         lines.push_back(text.substr(start, end - start));
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
         start = end + 1;

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// A line feed, a carriage return or a zero byte: each ends a job line.
+bool EndsJobLine(char c);
+
 // The lines of a G-code text from position `from` on, each ended by a line
 // feed, a carriage return (alone or before a line feed) or a zero byte.
 std::vector<std::string> SplitJobLines(const std::string& text, std::size_t from = 0);

@@ -51,7 +51,7 @@ std::vector<std::string> PrintController::JobLines(const std::string& text) {
     if (text.size() <= 2) return {};
     std::size_t start = 0;
     for (std::size_t i = 0; i < 2; ++i)
-        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\0') start = i + 1;
+        if (EndsJobLine(text[i])) start = i + 1;
     std::vector<std::string> lines;
     for (std::string& line : SplitJobLines(text, start))
         if (!CleanCommand(line).empty()) lines.push_back(std::move(line));

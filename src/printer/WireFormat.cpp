@@ -57,7 +57,7 @@ std::string CleanCommand(const std::string& text) {
 }
 
 bool IsNoCommand(const std::string& line) {
-    std::string command = CommandText(line.substr(0, line.find_first_of(";*")));
+    std::string command = CommandText(line);
     for (char c : command)
         if (static_cast<unsigned char>(c) < ' ' && c != '\t') return true;
     if (command.empty()) return false;
