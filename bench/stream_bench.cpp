@@ -41,6 +41,7 @@ public:
     void SetProgressValue(double) override {}
     void SetProgressLabel(const std::string&) override {}
     void PrintFinished() override {}
+    void PrintStopped(const std::string&) override {}
 };
 
 double ProcessCpuSeconds() {

@@ -183,6 +183,12 @@ int RunPrint(const Arguments& args) {
             progress.End();
             return Fail("the connection to the printer on " + options.port + " failed during the print");
         }
+        std::string stopped = serial.StopReason();
+        if (!stopped.empty()) {
+            progress.End();
+            controller.ConnectToPrinter(false);
+            return Fail(stopped);
+        }
         timers.RunDue();
         progress.Show(serial.NextLine());
         std::this_thread::sleep_for(kLoopStep);

@@ -43,4 +43,8 @@ public:
 
     // The job has ended with "Print done".
     virtual void PrintFinished() = 0;
+    // The job cannot go on (the printer stopped answering, keeps rejecting
+    // a line, asks for lines that cannot exist or restarted); the reason is
+    // also in the error log.
+    virtual void PrintStopped(const std::string& reason) = 0;
 };

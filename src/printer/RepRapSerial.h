@@ -13,6 +13,7 @@
 
 #include "printer/BufferedAsyncSerial.h"
 #include "printer/CommunicationLog.h"
+#include "printer/LineProtocol.h"
 #include "printer/PortCloser.h"
 #include "printer/ReplyLineSplitter.h"
 #include "printer/WatchTimer.h"
@@ -32,23 +33,15 @@ class Timers;
 // waits for a serial thread.  The shared state is kept under one mutex,
 // which is never held while the view is called.
 //
-// Flow control: at most MaxUnacknowledged commands (numbered lines and
-// unnumbered commands alike), and no more than ReceiveBufferBytes bytes of
-// them, go out without an "ok"; further commands wait in order and go out as
-// acknowledgements come in.  A firmware reads nothing while a move waits for
-// room in its planner: whatever it has not read must fit its receive buffer.
+// What goes out when, and what each reply means, is decided by a
+// LineProtocol run under the state lock; this class moves the bytes, keeps
+// the connection and carries out the protocol's steps.
 class RepRapSerial {
 public:
-    static constexpr int MaxUnacknowledged = 4;
-    // A stock firmware's receive ring holds 128 bytes; bytes beyond it are lost.
-    static constexpr std::size_t ReceiveBufferBytes = 127;
+    static constexpr int MaxUnacknowledged = LineProtocol::Limits().window;
+    static constexpr std::size_t ReceiveBufferBytes = LineProtocol::Limits().receiveBufferBytes;
     static constexpr double ConnectTimeoutSeconds = 5.0;
     static constexpr double TemperaturePollDelaySeconds = 1.0;
-    // With commands unacknowledged, this long without a reply lets sending go on.
-    static constexpr std::chrono::milliseconds SilenceTime{1000};
-    // After the last line is acknowledged, this long without a resend
-    // request ends the job with "Print done" (other traffic may go on).
-    static constexpr std::chrono::milliseconds QuietTime{400};
 
     RepRapSerial();
     ~RepRapSerial();
@@ -68,6 +61,8 @@ public:
     void SetFinishPrint(std::function<void()> finishPrint);
     // The temperature poll, armed 1 second after each Connect.
     void SetTemperaturePoll(std::function<void()> poll);
+    // The protocol's limits (tests shorten its times); before the first Connect.
+    void SetLimits(const LineProtocol::Limits& limits);
     // Default "./Vexilo.log".
     void SetLogFileName(const std::string& fileName);
 
@@ -108,6 +103,8 @@ public:
     void SetDebugMask(std::uint16_t mask);
     int TimeoutId() const;
     std::string InBuffer() const;
+    // Why the last job stopped before its end; empty when it did not.
+    std::string StopReason() const;
 
 private:
     class RepRapBufferedAsyncSerial : public BufferedAsyncSerial {
@@ -123,41 +120,15 @@ private:
     };
 
     struct Effects;  // view and log work found under the lock, done after it
-    struct Outgoing {
-        std::string wire;     // the bytes for the port
-        std::string logText;  // "SendData:..." or "Sending:..."
-        int commands = 0;     // how many acknowledgements it will bring
-        bool reset = false;   // the line counter reset, "N-1 M110"
-    };
-
     using Lock = std::unique_lock<std::mutex>;
-
-    bool FitsLocked(const Outgoing& outgoing) const;
-    void ForgetOldestInFlightLocked();
-    void KeepOldestInFlightLocked(std::size_t count);
+    using Steps = LineProtocol::Steps;
 
     void HandleReceivedFrom(const AsyncSerial* port, const char* bytes, std::size_t count);
-    void HandleReply(const std::string& line, Effects& effects);
-    void Acknowledge(Effects& effects);
-    void HandleResend(const std::string& rest, Effects& effects);
-    void MarkConnected(Effects& effects);
-
-    void SendNextLineLocked(Effects& effects);
-    void FillWindowLocked(Effects& effects);
     bool PortFailedLocked(Effects& effects);
-    void SendNumberedLocked(const std::string& text, int lineNumber, Effects& effects);
-    void SendNowLocked(const std::string& text, Effects& effects);
-    void EnqueueLocked(Outgoing outgoing, Effects& effects);
-    void DrainWaitingLocked(Effects& effects);
-    void SendCountedLocked(const Outgoing& outgoing, Effects& effects);
-    bool ResetLostLocked();
-    void WriteLocked(const Outgoing& outgoing, Effects& effects);
-    void BeginFinishLocked();
-    void ArmWatchLocked();
+    // Writes the protocol's bytes now, in the order decided, and keeps the
+    // rest for after the lock; then arms the watch for the next deadline.
+    void CarryOutLocked(Steps& steps, Effects& effects);
     void OnWatchTimer();
-    void FinishJobLocked(Effects& effects);
-    void ResetFlowLocked();
-    int WindowLocked() const;
     void ConnectTimedOut(int id);
     std::unique_ptr<RepRapBufferedAsyncSerial> ReplacePortLocked();
 
@@ -172,36 +143,10 @@ private:
     // Everything below the state lock.
     mutable std::mutex stateMutex_;
     std::unique_ptr<RepRapBufferedAsyncSerial> port_;
-    bool printing_ = false;
-    std::vector<std::string> lines_;
-    bool connected_ = false;
-    bool connecting_ = false;
-    int nextLine_ = 0;
+    LineProtocol protocol_;
     ReplyLineSplitter inBuffer_;
     std::uint16_t debugMask_ = 7;
     int timeoutId_ = 0;
-
-    int unacknowledged_ = 0;
-    // The bytes of each unacknowledged command, oldest first, and their sum.
-    std::deque<std::size_t> inFlightBytes_;
-    std::size_t bytesInFlight_ = 0;
-    std::deque<Outgoing> waiting_;
-    // Resend de-duplication: the line of the last request followed, how many
-    // commands were in flight behind the rejected one then (each may bring one
-    // more request for the same line), and whether the next "ok" belongs to
-    // such an ignored request.
-    int lastResendLine_ = -2;
-    int resendEchoesLeft_ = 0;
-    bool skipNextOk_ = false;
-    bool recovering_ = false;  // a resend is being served: one command at a time
-    // Acknowledgements still due up to and including the latest counter
-    // reset (0: it was answered).  No job line goes out before it is, so that
-    // a resend request meanwhile is known to mean a reset that did not take.
-    int acksUntilReset_ = 0;
-    Outgoing lastReset_;
-    std::chrono::steady_clock::time_point lastActivity_;
-    bool finishPending_ = false;
-    std::chrono::steady_clock::time_point finishPendingSince_;
 
     PrinterView* view_ = nullptr;
     Timers* timers_ = nullptr;

@@ -83,6 +83,7 @@ public:
     void SetProgressValue(double value) override { Locked([&] { progressValue = value; }); }
     void SetProgressLabel(const std::string& label) override { Locked([&] { progressLabels.push_back(label); }); }
     void PrintFinished() override {}
+    void PrintStopped(const std::string&) override {}
 
     std::vector<std::string> ProgressLabels() {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -235,66 +235,67 @@ TEST_F(RepRapSerialTest, ControlCodeOneIsLoggedAndDropped) {
     EXPECT_EQ(view.CurrentTemp(), "1");
 }
 
-TEST_F(RepRapSerialTest, ResendRewindsAndTheOkAfterItSendsFromThere) {
+// Line 2 rejected with 4 lines on the way: lines 0 and 1 were taken and are
+// still answered; line 3 may have been flushed or bring its own request.
+// The host waits for both answers and a quiet moment, then sends line 2
+// alone, and one line at a time from then on.
+TEST_F(RepRapSerialTest, ResendWaitsForTheLinesOnTheWayThenSendsTheLineAlone) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
-    Reply("Resend: 2\n");
-    EXPECT_EQ(serial->NextLine(), 2);
-    EXPECT_EQ(serial->Unacknowledged(), 1);  // the rejected line's "ok" still comes
-    Reply("ok\n");                            // sends line 2, alone until it is answered
-    EXPECT_EQ(serial->NextLine(), 3);
-    EXPECT_EQ(serial->Unacknowledged(), 1);
-    // Line 3 was in flight behind the rejected one: its own request for 2,
-    // and the "ok" with it, change nothing.
     Reply("Resend: 2\nok\n");
-    EXPECT_EQ(serial->NextLine(), 3);
+    EXPECT_EQ(serial->Unacknowledged(), 3);  // 0 and 1 still due, 3 unknown
+    Reply("ok\nok\n");
+    EXPECT_EQ(serial->NextLine(), 4);        // nothing sent yet
+    Reply("Resend: 2\nok\n");              // line 3's own request
+    ASSERT_TRUE(WaitUntil([&] { return serial->NextLine() == 3; }));
     EXPECT_EQ(serial->Unacknowledged(), 1);
-    Reply("ok\n");  // line 2 taken: the full window again
-    EXPECT_EQ(serial->NextLine(), 7);
-    EXPECT_EQ(serial->Unacknowledged(), 4);
-    ASSERT_TRUE(WaitForWireLines(firmware, 10));
-    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 2, 3, 2, 3, 4, 5, 6}));
+    Reply("ok\n");
+    EXPECT_EQ(serial->NextLine(), 4);
+    EXPECT_EQ(serial->Unacknowledged(), 1);
+    ASSERT_TRUE(WaitForWireLines(firmware, 7));
+    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 2, 3, 2, 3}));
 }
 
-TEST_F(RepRapSerialTest, RepeatedRequestBeyondTheLinesInFlightIsANewOne) {
+TEST_F(RepRapSerialTest, RepeatedRequestFromALineOnTheWayIsNoNewOne) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 2; ++i) serial->SendNextLine();
-    Reply("Resend: 0\nok\n");  // line 1 was in flight behind it: one repeat may follow
-    EXPECT_EQ(serial->NextLine(), 1);
-    Reply("Resend: 0\nok\n");  // that repeat
-    EXPECT_EQ(serial->NextLine(), 1);
+    Reply("Resend: 0\nok\n");  // line 1 was on the way behind it
+    Reply("Resend: 0\nok\n");  // its request: now line 0 goes again
     Reply("Resend: 0\nok\n");  // the line sent again was rejected too
-    EXPECT_EQ(serial->NextLine(), 1);
     ASSERT_TRUE(WaitForWireLines(firmware, 5));
     EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(serial->NextLine(), 1);
 }
 
 TEST_F(RepRapSerialTest, ResendForALineNeverSentIsIgnored) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
-    serial->SendNextLine();
-    for (const char* noise : {"Resend: 7\n", "Resend: -3\n", "Resend: 99999999999999\n", "Resend: x\n"}) {
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    for (const char* noise : {"Resend: 7\nok\n", "Resend: -3\nok\n", "Resend: 99999999999999\nok\n", "Resend: x\nok\n"}) {
         Reply(noise);
-        EXPECT_EQ(serial->NextLine(), 1) << noise;
+        EXPECT_EQ(serial->NextLine(), 4) << noise;
+        EXPECT_EQ(serial->Unacknowledged(), 4) << noise;
     }
+    EXPECT_TRUE(serial->IsPrinting());
 }
 
-TEST_F(RepRapSerialTest, OkWithTextAcknowledgesButSendsNoLine) {
+// Every acknowledgement sends on: a probe's "ok T:" may be the only answer
+// that comes.
+TEST_F(RepRapSerialTest, OkWithTextAcknowledgesAndSendsOn) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
-    Reply("ok 5\nok T:20.0\n");
-    EXPECT_EQ(serial->NextLine(), 4);
-    EXPECT_EQ(serial->Unacknowledged(), 2);
-    Reply("ok\n");  // a plain "ok" fills the window again
-    EXPECT_EQ(serial->NextLine(), 7);
+    Reply("ok 5\n");
+    EXPECT_EQ(serial->NextLine(), 5);
     EXPECT_EQ(serial->Unacknowledged(), 4);
+    EXPECT_EQ(view.LogStartingWith("Received:ok 5").size(), 1u);
+    EXPECT_TRUE(view.LogStartingWith("Received:ok 5")[0].isError);
 }
 
 TEST_F(RepRapSerialTest, AtMostFourCommandsGoOutUnacknowledged) {
@@ -339,17 +340,12 @@ TEST_F(RepRapSerialTest, UnansweredBytesStayWithinTheReceiveBuffer) {
     ASSERT_TRUE(WaitForWireLines(firmware, 5));
 }
 
-TEST_F(RepRapSerialTest, PrintDoneOnlyAfterTheLastLineIsAcknowledgedAndLateResendsAreServed) {
+TEST_F(RepRapSerialTest, PrintDoneWhenTheLastLineIsAcknowledged) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob({"G1 X1", "G1 X2"});
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
     Reply("ok\n");
-    EXPECT_TRUE(serial->IsPrinting());
-    Reply("ok\nResend: 1\nok\n");  // the last line asked for again after both "ok"s
-    EXPECT_EQ(serial->NextLine(), 2);
-    ASSERT_TRUE(WaitForWireLines(firmware, 4));
-    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 1}));
     EXPECT_TRUE(serial->IsPrinting());
     Reply("ok\n");
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
@@ -357,23 +353,30 @@ TEST_F(RepRapSerialTest, PrintDoneOnlyAfterTheLastLineIsAcknowledgedAndLateResen
     EXPECT_EQ(view.ProgressLabel(), "Print done");
     EXPECT_EQ(serial->LineCount(), 0u);
     EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
+    // A request after the end has no job to rewind.
+    Reply("Resend: 1\nok\n");
+    EXPECT_FALSE(serial->IsPrinting());
+    ASSERT_TRUE(WaitForWireLines(firmware, 3));
+    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1}));
 }
 
-// The temperature poll's "M105" went out behind the last line, so the last
-// acknowledgement is its "ok T:" reply: the job still ends.
-TEST_F(RepRapSerialTest, JobEndsWhenTheLastAcknowledgementIsATemperatureReport) {
+// The temperature poll's "M105" went out behind the last line: the job ends
+// on the last line's "ok", and the poll's answer after it changes nothing.
+TEST_F(RepRapSerialTest, JobEndsBeforeTheTemperatureReportBehindIt) {
     FirmwareSimulator firmware(Mute());
     ConnectToMute(firmware);
     serial->StartJob({"G1 X1", "G1 X2"});
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
     serial->SendNow("M105");
-    Reply("ok\nok\n");
+    Reply("ok\n");
     EXPECT_TRUE(serial->IsPrinting());
-    Reply("ok T:21.0 /0.0\n");
+    Reply("ok\n");
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
+    Reply("ok T:21.0 /0.0\n");
     ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return v.printsFinished == 1; }));
     EXPECT_EQ(view.ProgressLabel(), "Print done");
     EXPECT_EQ(serial->LineCount(), 0u);
+    EXPECT_EQ(serial->Unacknowledged(), 0);
     EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
 }
 

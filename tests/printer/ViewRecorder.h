@@ -53,6 +53,7 @@ public:
     void SetProgressValue(double value) override { Change([&] { progressValue = value; }); }
     void SetProgressLabel(const std::string& label) override { Change([&] { progressLabel = label; }); }
     void PrintFinished() override { Change([&] { ++printsFinished; }); }
+    void PrintStopped(const std::string& reason) override { Change([&] { stopReasons.push_back(reason); }); }
 
     // Copies taken under the lock.
     std::vector<LogEntry> Log() const { return Read([&] { return log; }); }
@@ -62,6 +63,7 @@ public:
     std::string ProgressLabel() const { return Read([&] { return progressLabel; }); }
     double ProgressValue() const { return Read([&] { return progressValue; }); }
     int PrintsFinished() const { return Read([&] { return printsFinished; }); }
+    std::vector<std::string> StopReasons() const { return Read([&] { return stopReasons; }); }
 
     // Log lines whose text (after the "HH:MM:SS Send >>" stamp) begins with prefix.
     std::vector<LogEntry> LogStartingWith(const std::string& prefix) const {
@@ -93,6 +95,7 @@ public:
     double progressMaximum = 0;
     double progressValue = 0;
     int printsFinished = 0;
+    std::vector<std::string> stopReasons;
 
 private:
     mutable std::mutex mutex_;

@@ -1,0 +1,551 @@
+#include "printer/LineProtocol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <utility>
+
+#include "printer/WireFormat.h"
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix, std::string* rest = nullptr) {
+    std::string::size_type length = std::char_traits<char>::length(prefix);
+    if (text.compare(0, length, prefix) != 0) return false;
+    if (rest) *rest = text.substr(length);
+    return true;
+}
+
+bool StartsWithAnyCase(const std::string& text, const char* prefix, std::string* rest = nullptr) {
+    std::string::size_type length = std::char_traits<char>::length(prefix);
+    if (text.size() < length) return false;
+    for (std::string::size_type i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    if (rest) *rest = text.substr(length);
+    return true;
+}
+
+// "X:75.00 Y:75.00 Z:0.00 E:0.00 Count X:6000 ...", the answer to M114.
+bool IsPositionReport(const std::string& text) {
+    return StartsWith(text, "X:") && text.find(" Y:") != std::string::npos;
+}
+
+// The integer at the start of the text, blanks skipped; false when none can
+// be read or it does not fit.
+bool ReadInteger(const std::string& text, int& value) {
+    std::string::size_type i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long number = 0;
+    std::string::size_type digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        number = number * 10 + (text[i] - '0');
+        if (number > INT_MAX) return false;
+    }
+    if (digits == 0) return false;
+    value = static_cast<int>(negative ? -number : number);
+    return true;
+}
+
+bool AsksTemperature(const std::string& command) { return CleanCommand(command) == "M105"; }
+
+const char* const ErrorStars = "**************************************";
+const char* const ProbeCommand = "M105";
+
+LineProtocol::Step LogStep(std::string text, bool error = false) {
+    return LineProtocol::Step{LineProtocol::Step::Log, std::move(text), error, 0};
+}
+
+}  // namespace
+
+LineProtocol::LineProtocol(Limits limits) : limits_(limits) {}
+
+// ---- connection ----
+
+void LineProtocol::Opened(Time now) {
+    Closed();
+    open_ = true;
+    quietSince_ = now;
+}
+
+void LineProtocol::Closed() {
+    open_ = false;
+    floor_ = 0;
+    inFlight_.clear();
+    bytesInFlight_ = 0;
+    waiting_.clear();
+    draining_ = false;
+    resetLost_ = false;
+    skipNextOk_ = false;
+    careful_ = false;
+    servedTarget_ = -2;
+    servedCount_ = 0;
+    badRequests_ = 0;
+    unconfirmed_ = false;
+}
+
+void LineProtocol::PortFailed() {
+    printing_ = false;
+    connected_ = false;
+    connecting_ = false;
+}
+
+void LineProtocol::SetDisconnected() {
+    connecting_ = false;
+    connected_ = false;
+    printing_ = false;
+    nextLine_ = 0;
+    lines_.clear();
+    Closed();
+}
+
+void LineProtocol::MarkConnected(Steps& steps) {
+    connecting_ = false;
+    connected_ = true;
+    steps.push_back(Step{Step::Connected, {}, false, 0});
+}
+
+// ---- sending ----
+
+LineProtocol::Sent LineProtocol::NumberedEntry(const std::string& text, int lineNumber) const {
+    std::string command = text;
+    if (multiplier_ != 1.0f && command.find('F') != std::string::npos)
+        command = ApplySpeedMultiplier(command, multiplier_);
+    std::string line = NumberedLine(command, lineNumber);
+    Sent sent;
+    sent.kind = lineNumber < 0 ? Sent::Reset : Sent::JobLine;
+    sent.number = lineNumber;
+    sent.wire = line + "\r\n";
+    sent.logText = "SendData:" + line;
+    sent.asksTemperature = AsksTemperature(command);
+    return sent;
+}
+
+void LineProtocol::SendNumbered(const std::string& text, int lineNumber, Time now, Steps& steps) {
+    if (!connected_) return;
+    Sent sent = NumberedEntry(text, lineNumber);
+    if (sent.kind == Sent::JobLine) sentEnd_ = std::max(sentEnd_, lineNumber + 1);
+    Enqueue(std::move(sent), now, steps);
+}
+
+// A text of several lines goes out as it stands and brings one answer for
+// each of its commands.
+void LineProtocol::SendNow(const std::string& text, Time now, Steps& steps) {
+    Sent sent;
+    sent.wire = text + "\n";
+    sent.logText = "Sending:" + sent.wire;
+    sent.asksTemperature = AsksTemperature(text);
+    sent.answersDue = CountCommands(text);
+    if (sent.answersDue == 0) {
+        Put(std::move(sent), now, steps);  // nothing to answer
+        return;
+    }
+    Enqueue(std::move(sent), now, steps);
+}
+
+void LineProtocol::Enqueue(Sent sent, Time now, Steps& steps) {
+    if (!open_) {
+        Put(std::move(sent), now, steps);  // nothing will answer: not counted
+        return;
+    }
+    waiting_.push_back(std::move(sent));
+    SendWaiting(now, steps);
+}
+
+bool LineProtocol::OnlyProbesOnTheWay() const {
+    return std::all_of(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::Probe; });
+}
+
+// A command goes when nothing but probes is on the way, or when it fits the
+// window and the receive buffer (less the probes' reserve) beside what is.
+bool LineProtocol::Fits(const Sent& sent) const {
+    if (OnlyProbesOnTheWay()) return true;
+    return Unacknowledged() + sent.answersDue <= Window() &&
+           bytesInFlight_ + sent.wire.size() + ProbeReserveBytes <= limits_.receiveBufferBytes;
+}
+
+void LineProtocol::SendWaiting(Time now, Steps& steps) {
+    if (draining_) return;
+    while (!waiting_.empty() && Fits(waiting_.front())) {
+        Sent next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (next.kind == Sent::Reset) {
+            lastReset_ = next;
+            floor_ = 0;
+        }
+        Put(std::move(next), now, steps);
+    }
+}
+
+// Writes the entry and, on an open port, counts it as on the way.
+void LineProtocol::Put(Sent sent, Time now, Steps& steps) {
+    if (!sent.wire.empty()) steps.push_back(Step{Step::Write, sent.wire, false, 0});
+    if (!sent.logText.empty()) steps.push_back(LogStep(sent.logText));
+    if (!open_ || sent.answersDue == 0) return;
+    // The silence is timed from the first command into it.
+    if (sent.kind != Sent::Probe && OnlyProbesOnTheWay()) quietSince_ = std::max(quietSince_, now);
+    bytesInFlight_ += sent.wire.size();
+    inFlight_.push_back(std::move(sent));
+}
+
+void LineProtocol::SendProbe(Time now, Steps& steps) {
+    Sent probe;
+    probe.kind = Sent::Probe;
+    probe.wire = std::string(ProbeCommand) + "\n";
+    probe.logText = "Sending:" + probe.wire;
+    probe.asksTemperature = true;
+    lastProbe_ = now;
+    Put(std::move(probe), now, steps);
+}
+
+bool LineProtocol::HasResetOnTheWay() const {
+    auto isReset = [](const Sent& sent) { return sent.kind == Sent::Reset; };
+    return std::any_of(inFlight_.begin(), inFlight_.end(), isReset) ||
+           std::any_of(waiting_.begin(), waiting_.end(), isReset);
+}
+
+void LineProtocol::SendNextLine(Time now, Steps& steps) {
+    FillWindow(now, steps, 1);
+    CheckEnd(now, steps);
+}
+
+void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
+    SendWaiting(now, steps);
+    // Job lines wait for the line counter reset to be answered, so that a
+    // resend request meanwhile is known to be about the reset.
+    while (printing_ && connected_ && open_ && !draining_ && waiting_.empty() && !HasResetOnTheWay() &&
+           nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size() && most > 0) {
+        Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
+        if (!Fits(sent)) return;
+        --most;
+        ++nextLine_;
+        sentEnd_ = std::max(sentEnd_, nextLine_);
+        Put(std::move(sent), now, steps);
+        steps.push_back(Step{Step::Progress, {}, false, static_cast<double>(nextLine_)});
+    }
+    // Without a port the lines are only taken, one per call, as ever.
+    if (printing_ && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()) {
+        Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
+        ++nextLine_;
+        Put(std::move(sent), now, steps);
+        steps.push_back(Step{Step::Progress, {}, false, static_cast<double>(nextLine_)});
+    }
+}
+
+// Every job line is sent and answered: the job ends.  When a probe wrote a
+// job line off without its own "ok", the last line goes once more first:
+// the firmware takes it if it was lost and otherwise asks for the line after
+// it, which costs nothing.
+void LineProtocol::CheckEnd(Time now, Steps& steps) {
+    if (!printing_ || !connected_ || draining_) return;
+    if (nextLine_ < 0 || static_cast<std::size_t>(nextLine_) < lines_.size()) return;
+    auto isJob = [](const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; };
+    if (std::any_of(inFlight_.begin(), inFlight_.end(), isJob) ||
+        std::any_of(waiting_.begin(), waiting_.end(), isJob))
+        return;
+    if (unconfirmed_ && open_ && !lines_.empty()) {
+        unconfirmed_ = false;
+        int last = static_cast<int>(lines_.size()) - 1;
+        Sent confirmation = NumberedEntry(lines_[last], last);
+        confirmation.again = true;
+        waiting_.push_back(std::move(confirmation));
+        SendWaiting(now, steps);
+        return;
+    }
+    FinishJob(steps);
+}
+
+void LineProtocol::FinishJob(Steps& steps) {
+    printing_ = false;
+    lines_.clear();
+    sentEnd_ = 0;
+    steps.push_back(Step{Step::Done, {}, false, 0});
+}
+
+void LineProtocol::Stop(const std::string& reason, Steps& steps) {
+    printing_ = false;
+    stopReason_ = reason;
+    draining_ = false;
+    auto isJob = [](const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; };
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), isJob), waiting_.end());
+    steps.push_back(LogStep(reason, true));
+    steps.push_back(Step{Step::Stopped, reason, true, 0});
+}
+
+void LineProtocol::StartJob(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    nextLine_ = 0;
+    sentEnd_ = 0;
+    printing_ = true;
+    careful_ = false;
+    unconfirmed_ = false;
+    servedTarget_ = -2;
+    servedCount_ = 0;
+    badRequests_ = 0;
+    stopReason_.clear();
+}
+
+int LineProtocol::Unacknowledged() const {
+    int due = 0;
+    for (const Sent& sent : inFlight_)
+        if (sent.kind != Sent::Probe) due += sent.answersDue;
+    return due;
+}
+
+int LineProtocol::ProbesOnTheWay() const {
+    return static_cast<int>(std::count_if(inFlight_.begin(), inFlight_.end(),
+                                          [](const Sent& sent) { return sent.kind == Sent::Probe; }));
+}
+
+// ---- replies ----
+
+void LineProtocol::Heard(Time now) { quietSince_ = std::max(quietSince_, now); }
+
+void LineProtocol::Received(const std::string& reply, Time now, Steps& steps) {
+    Heard(now);
+    lastReply_ = now;
+    // Temperature reports while a heater warms up come with a blank before them.
+    const std::string line = reply.substr(std::min(reply.find_first_not_of(' '), reply.size()));
+    std::string rest;
+    if (line == "ok") {
+        HandleAcknowledgement(false, now, steps);
+    } else if (StartsWithAnyCase(line, "echo:", &rest)) {
+        // The firmware's boot text, busy reports and unknown commands come this way.
+        steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+    } else if (StartsWith(line, "busy:") || IsPositionReport(line)) {
+        steps.push_back(LogStep("Received:" + line));
+    } else if (StartsWith(line, "T:", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
+        steps.push_back(Step{Step::Temperature, rest, false, 0});
+    } else if (line == "start") {
+        steps.push_back(LogStep("Received: start"));
+        // The firmware restarted: its line counter and its planner are gone.
+        if (printing_ && sentEnd_ > 0) Stop("The printer restarted during the print; printing stopped", steps);
+    } else if (StartsWith(line, "E: ", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
+    } else if (StartsWith(line, "ok T:", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
+        steps.push_back(Step{Step::Temperature, rest, false, 0});
+        HandleAcknowledgement(true, now, steps);
+    } else if (StartsWith(line, "ok ", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest + ErrorStars, true));
+        HandleAcknowledgement(false, now, steps);
+    } else if (StartsWith(line, "huh? ")) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + (line.size() > 6 ? line.substr(6) : ""), true));
+        HandleAcknowledgement(false, now, steps);
+    } else if (StartsWith(line, "Resend:", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest, true));
+        HandleResend(rest, now, steps);
+    } else if (StartsWith(line, "[FIRMWARE WARNING] invalid M-Code received: M", &rest)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + rest, true));
+    } else {
+        steps.push_back(LogStep("Received:" + line + "\n", true));
+        if (draining_) AfterProgress(now, steps);
+        return;
+    }
+    MarkConnected(steps);
+}
+
+void LineProtocol::Remove(std::deque<Sent>::iterator entry) {
+    bytesInFlight_ -= entry->wire.size();
+    inFlight_.erase(entry);
+}
+
+void LineProtocol::ResolveFront() {
+    if (inFlight_.empty()) return;
+    const Sent& front = inFlight_.front();
+    // The line sent again was taken: the firmware moves on.
+    if (front.kind == Sent::JobLine && front.number >= servedTarget_) servedCount_ = 0;
+    if (front.kind == Sent::JobLine) badRequests_ = 0;
+    if (inFlight_.front().answersDue > 1) {
+        --inFlight_.front().answersDue;
+        return;
+    }
+    Remove(inFlight_.begin());
+}
+
+// "ok T:" answers a temperature request, which the firmware reads after
+// everything sent before it: all of that has been answered or lost.
+void LineProtocol::ResolveThroughTemperatureRequest() {
+    auto request = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.asksTemperature; });
+    if (request == inFlight_.end()) {
+        ResolveFront();
+        return;
+    }
+    for (auto entry = inFlight_.begin(); entry != request; ++entry)
+        if (entry->kind == Sent::JobLine) unconfirmed_ = true;
+    std::size_t count = static_cast<std::size_t>(request - inFlight_.begin()) + 1;
+    for (std::size_t i = 0; i < count; ++i) Remove(inFlight_.begin());
+}
+
+void LineProtocol::HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps) {
+    if (skipNextOk_) {
+        skipNextOk_ = false;  // the rejected line's own "ok"
+        AfterProgress(now, steps);
+        return;
+    }
+    if (temperatureAnswer)
+        ResolveThroughTemperatureRequest();
+    else
+        ResolveFront();
+    AfterProgress(now, steps);
+}
+
+void LineProtocol::AfterProgress(Time now, Steps& steps) {
+    if (draining_) {
+        if (!DrainComplete(now)) return;
+        Serve(now, steps);
+    }
+    FillWindow(now, steps);
+    CheckEnd(now, steps);
+}
+
+// ---- resend requests ----
+
+// The rejected entry: the reset while one is on the way, else the oldest job
+// line at or after the requested one.  Everything after it may have been
+// flushed with the firmware's receive buffer.
+bool LineProtocol::ResolveRejected(int requested) {
+    auto candidate = [requested](const Sent& sent) {
+        return sent.kind == Sent::Reset || (sent.kind == Sent::JobLine && sent.number >= requested);
+    };
+    auto rejected = std::find_if(inFlight_.begin(), inFlight_.end(),
+                                 [&](const Sent& sent) { return !sent.ambiguous && candidate(sent); });
+    if (rejected == inFlight_.end()) rejected = std::find_if(inFlight_.begin(), inFlight_.end(), candidate);
+    // A line the firmware had taken before and got again.
+    if (rejected == inFlight_.end())
+        rejected = std::find_if(inFlight_.begin(), inFlight_.end(),
+                                [](const Sent& sent) { return sent.kind == Sent::JobLine && sent.again; });
+    if (rejected == inFlight_.end()) return false;
+    for (auto behind = rejected + 1; behind != inFlight_.end(); ++behind) behind->ambiguous = true;
+    Remove(rejected);
+    return true;
+}
+
+void LineProtocol::HandleResend(const std::string& rest, Time now, Steps& steps) {
+    // Every rejection is followed by its own "ok", which frees nothing.
+    skipNextOk_ = true;
+    int requested = 0;
+    if (!ReadInteger(rest, requested)) {
+        HandleBadRequest("a line it does not name", steps);
+        return;
+    }
+    bool resetOnTheWay = std::any_of(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::Reset; });
+    if (resetOnTheWay) {
+        // While the reset is unanswered the firmware still counts as before
+        // it: any number but 0 says the reset did not take.
+        ResolveRejected(requested);
+        BeginDrain(0, requested != 0);
+        AfterProgress(now, steps);
+        return;
+    }
+    if (requested < floor_ || requested > sentEnd_ || lines_.empty()) {
+        HandleBadRequest("line " + std::to_string(requested) +
+                             (requested < floor_ ? ", which it has already taken" : ", which was never sent"),
+                         steps);
+        return;
+    }
+    badRequests_ = 0;
+    floor_ = requested;
+    ResolveRejected(requested);
+    BeginDrain(requested, false);
+    AfterProgress(now, steps);
+}
+
+void LineProtocol::HandleBadRequest(const std::string& what, Steps& steps) {
+    if (++badRequests_ < limits_.badRequestLimit) return;
+    if (!printing_) return;
+    Stop("The printer keeps asking for " + what + "; printing stopped", steps);
+}
+
+void LineProtocol::BeginDrain(int target, bool resetLost) {
+    draining_ = true;
+    careful_ = true;
+    drainTarget_ = target;
+    resetLost_ = resetLost || (resetLost_ && target == 0);
+}
+
+// Everything sent before the rejected line is answered, and what was sent
+// after it has had time to reach the firmware and be answered or flushed.
+bool LineProtocol::DrainComplete(Time now) const {
+    bool ambiguousLeft = false;
+    for (const Sent& sent : inFlight_) {
+        if (sent.kind == Sent::Probe && !sent.ambiguous) continue;
+        if (!sent.ambiguous) return false;
+        ambiguousLeft = true;
+    }
+    return !ambiguousLeft || now - lastReply_ >= limits_.drainQuiet;
+}
+
+void LineProtocol::Serve(Time now, Steps& steps) {
+    draining_ = false;
+    // What was behind the rejected line is gone: flushed or rejected.
+    for (auto entry = inFlight_.begin(); entry != inFlight_.end();) {
+        if (entry->ambiguous) {
+            bytesInFlight_ -= entry->wire.size();
+            entry = inFlight_.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    int target = resetLost_ ? -1 : drainTarget_;
+    if (target == servedTarget_) {
+        ++servedCount_;
+    } else {
+        servedTarget_ = target;
+        servedCount_ = 1;
+    }
+    if (servedCount_ > limits_.repeatLimit && printing_) {
+        resetLost_ = false;
+        Stop(target < 0 ? "The printer does not take the line counter reset; printing stopped"
+                        : "The printer keeps asking for line " + std::to_string(target) + " without taking it; printing stopped",
+             steps);
+        return;
+    }
+    auto isResetOrLine = [](const Sent& sent) { return sent.kind == Sent::Reset || sent.kind == Sent::JobLine; };
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), isResetOrLine), waiting_.end());
+    if (resetLost_) {
+        resetLost_ = false;
+        waiting_.push_front(lastReset_);
+        nextLine_ = 0;
+    } else {
+        nextLine_ = drainTarget_;
+    }
+    (void)now;
+}
+
+// ---- time ----
+
+void LineProtocol::Tick(Time now, Steps& steps) {
+    if (draining_) AfterProgress(now, steps);
+    if (inFlight_.empty() && waiting_.empty()) return;
+    bool linesWait = printing_ && (Unacknowledged() > 0 || !waiting_.empty() ||
+                                   (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()));
+    if (linesWait && now - quietSince_ >= limits_.silenceLimit) {
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits_.silenceLimit).count();
+        Stop("No answer from the printer for " + std::to_string(seconds) + " s; printing stopped", steps);
+        return;
+    }
+    // Only commands waiting for an answer are worth a probe.
+    if (!open_ || Unacknowledged() == 0) return;
+    if (now - quietSince_ < limits_.probeAfter || now - lastProbe_ < limits_.probeAfter) return;
+    // A probe unanswered through two more silences was lost on the way.
+    if (ProbesOnTheWay() >= MaxProbes) {
+        auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::Probe; });
+        Remove(oldest);
+    }
+    SendProbe(now, steps);
+}
+
+std::optional<LineProtocol::Time> LineProtocol::NextDeadline() const {
+    std::optional<Time> next;
+    auto consider = [&next](Time at) {
+        if (!next || at < *next) next = at;
+    };
+    if (draining_) consider(lastReply_ + limits_.drainQuiet);
+    if (Unacknowledged() > 0 && open_) consider(std::max(quietSince_, lastProbe_) + limits_.probeAfter);
+    if (printing_ && (!inFlight_.empty() || !waiting_.empty())) consider(quietSince_ + limits_.silenceLimit);
+    return next;
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The limits of the line protocol.
+struct LineLimits {
+    int window = 4;                        // commands on the way on a clean line
+    std::size_t receiveBufferBytes = 127;  // a stock firmware's ring holds 128 bytes
+    std::chrono::milliseconds probeAfter{3000};             // silence before a probe ("M105")
+    std::chrono::milliseconds drainQuiet{250};              // quiet that ends the wait after a resend request
+    std::chrono::milliseconds silenceLimit{120000};         // silence, while lines wait, that stops the job
+    int repeatLimit = 10;                  // one line sent again this often without progress
+    int badRequestLimit = 10;              // requests in a row for lines that cannot be sent
+};
+
+// What the connection to the printer firmware decides: what goes out next,
+// what a reply means, when a line counts as lost and when the job ends.  It
+// holds no port, thread or lock: the caller feeds it events (a command to
+// send, a reply line, time passing) and carries out the steps it returns, in
+// order.
+//
+// Flow control: on a clean line at most Limits::window commands, and no more
+// bytes than the firmware's receive buffer can hold beside two probes, go out
+// without an "ok".  A firmware reads nothing while a move waits for room in
+// its planner, so whatever it has not read must fit its buffer.  Silence is
+// not loss: after Limits::probeAfter without a word the firmware is asked
+// "M105", whose "ok T:" answer acknowledges everything sent before it (a lost
+// "ok" is recovered that way; a lost line shows as a resend request for it).
+//
+// Resend requests: the firmware rejects the line, flushes its receive buffer
+// and answers every later line that still reaches it with the same request.
+// The host stops, waits until everything sent before has run out (answered,
+// or a short quiet time after the last reply once every line before the
+// rejected one is answered), and only then sends the requested line, one
+// command at a time for the rest of the job.
+class LineProtocol {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Time = Clock::time_point;
+    using Duration = std::chrono::milliseconds;
+
+    using Limits = LineLimits;
+
+    // One thing for the caller to do.
+    struct Step {
+        enum Kind {
+            Write,        // text: bytes for the port
+            Log,          // text: a communication log line; error: also to the error log
+            Echo,         // text: an echo log line
+            Temperature,  // text: for the "Current temp" display
+            Connected,    // the firmware answered
+            Progress,     // value: the next line
+            Done,         // the job ended with "Print done"
+            Stopped,      // text: why the job cannot go on
+        };
+        Kind kind;
+        std::string text;
+        bool error = false;
+        double value = 0;
+    };
+    using Steps = std::vector<Step>;
+
+    static constexpr std::size_t ProbeReserveBytes = 10;  // two "M105\n"
+    static constexpr int MaxProbes = 2;
+
+    explicit LineProtocol(Limits limits = Limits());
+
+    // A port was opened (counting starts over) or closed (bytes written then
+    // go nowhere and are not counted).
+    void Opened(Time now);
+    void Closed();
+    // The port failed: the job stops, the connection is gone.
+    void PortFailed();
+    void SetConnecting(bool connecting) { connecting_ = connecting; }
+    void SetDisconnected();
+    // The "Downstream speed multiplier", applied to the F word of numbered lines.
+    void SetSpeedMultiplier(float multiplier) { multiplier_ = multiplier; }
+
+    void SendNumbered(const std::string& text, int lineNumber, Time now, Steps& steps);
+    void SendNow(const std::string& text, Time now, Steps& steps);
+    // Sends the job's next line when there is room, or ends the job; every
+    // acknowledgement then fills the window.
+    void SendNextLine(Time now, Steps& steps);
+    void StartJob(std::vector<std::string> lines);
+    void AddLine(const std::string& text) { lines_.push_back(text); }
+    void ClearLines() { lines_.clear(); }
+    void SetPrinting(bool printing) { printing_ = printing; }
+    void SetNextLine(int nextLine) { nextLine_ = nextLine; }
+
+    // Bytes came in (any, even part of a line): the firmware is alive.
+    void Heard(Time now);
+    void Received(const std::string& line, Time now, Steps& steps);
+    void Tick(Time now, Steps& steps);
+    // When Tick next has something to do, if ever.
+    std::optional<Time> NextDeadline() const;
+
+    bool Printing() const { return printing_; }
+    bool Connected() const { return connected_; }
+    bool Connecting() const { return connecting_; }
+    int NextLine() const { return nextLine_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // Commands on the way and not yet acknowledged (probes not counted).
+    int Unacknowledged() const;
+    std::size_t Waiting() const { return waiting_.size(); }
+    std::size_t BytesOnTheWay() const { return bytesInFlight_; }
+    // Why the last job stopped; empty when it did not.
+    const std::string& StopReason() const { return stopReason_; }
+    const Limits& GetLimits() const { return limits_; }
+
+private:
+    struct Sent {
+        enum Kind { JobLine, Reset, Command, Probe };
+        Kind kind = Command;
+        int number = 0;               // of a job line or reset
+        std::string wire;             // the bytes for the port
+        std::string logText;          // "SendData:..." or "Sending:..."
+        bool asksTemperature = false; // answered by "ok T:"
+        bool ambiguous = false;       // behind a rejected line: flushed or rejected too
+        bool again = false;           // a line the firmware has most likely taken already
+        int answersDue = 1;           // "ok"s it brings (a text of several commands more)
+    };
+
+    void HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps);
+    void HandleResend(const std::string& rest, Time now, Steps& steps);
+    void HandleBadRequest(const std::string& what, Steps& steps);
+    bool HasResetOnTheWay() const;
+    void ResolveFront();
+    void ResolveThroughTemperatureRequest();
+    bool ResolveRejected(int requested);
+    void Remove(std::deque<Sent>::iterator entry);
+    void BeginDrain(int target, bool resetLost);
+    bool DrainComplete(Time now) const;
+    void Serve(Time now, Steps& steps);
+    void AfterProgress(Time now, Steps& steps);
+
+    void Enqueue(Sent sent, Time now, Steps& steps);
+    void SendWaiting(Time now, Steps& steps);
+    void FillWindow(Time now, Steps& steps, int most = 1 << 30);
+    bool Fits(const Sent& sent) const;
+    void Put(Sent sent, Time now, Steps& steps);
+    void SendProbe(Time now, Steps& steps);
+    void CheckEnd(Time now, Steps& steps);
+    void FinishJob(Steps& steps);
+    void Stop(const std::string& reason, Steps& steps);
+    void MarkConnected(Steps& steps);
+    Sent NumberedEntry(const std::string& text, int lineNumber) const;
+    bool OnlyProbesOnTheWay() const;
+    int ProbesOnTheWay() const;
+    int Window() const { return careful_ ? 1 : limits_.window; }
+
+    Limits limits_;
+    bool open_ = false;
+    bool connected_ = false;
+    bool connecting_ = false;
+    bool printing_ = false;
+    float multiplier_ = 1;
+    std::vector<std::string> lines_;
+    int nextLine_ = 0;
+    int sentEnd_ = 0;  // one past the highest job line sent
+
+    std::deque<Sent> inFlight_;  // oldest first
+    std::size_t bytesInFlight_ = 0;
+    std::deque<Sent> waiting_;
+    Sent lastReset_;
+
+    // After a rejected line: the line to send next, whether the reset has to
+    // go again first, and whether the rejected line's own "ok" is still due.
+    bool draining_ = false;
+    int drainTarget_ = 0;
+    bool resetLost_ = false;
+    bool skipNextOk_ = false;
+    Time lastReply_{};
+    int floor_ = 0;            // the lowest line the firmware may still ask for
+    bool careful_ = false;     // one command at a time: the line has shown an error
+    int servedTarget_ = -2;    // the line last sent again, and how often without progress
+    int servedCount_ = 0;
+    int badRequests_ = 0;
+    bool unconfirmed_ = false; // a job line was written off by a probe, not answered
+
+    Time quietSince_{};        // the last bytes heard, or the first send into silence
+    Time lastProbe_{};
+    std::string stopReason_;
+};

@@ -1,0 +1,264 @@
+// The protocol's decisions as tables of event sequences, on a clock of its own.
+//
+// A script is a list of events and checks:
+//   "job N"          a job of N lines "G1 X<i>" starts (connected, port open)
+//                    after the line counter reset, which goes out first
+//   "now TEXT"       an unnumbered command (SendNow)
+//   "< TEXT"         a reply line from the firmware
+//   "+ MS"           MS milliseconds pass, then a tick
+//   "> A B ..."      what went out since the last check: "N<i>" for a numbered
+//                    line, the command text for an unnumbered one; "> -" nothing
+//   "= done"         the job ended with "Print done"
+//   "= printing"     the job goes on
+//   "= stopped TEXT" the job stopped, the reason containing TEXT
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "printer/LineProtocol.h"
+#include "printer/WireFormat.h"
+
+namespace {
+
+struct ScriptCase {
+    const char* name;
+    std::vector<std::string> script;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScriptCase& c) { return out << c.name; }
+
+// Runs a script against one protocol and reports the first difference.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(LineLimits limits) : protocol_(limits) {
+        protocol_.Opened(now_);
+        protocol_.SetConnecting(true);
+        Reply("start");
+        written_.clear();
+    }
+
+    void Run(const std::vector<std::string>& script) {
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i) + ": " + script[i]);
+            Step(script[i]);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+
+    LineProtocol& Protocol() { return protocol_; }
+    int Done() const { return done_; }
+
+private:
+    void Step(const std::string& line) {
+        std::string op = line.substr(0, line.find(' '));
+        std::string arg = line.size() > op.size() ? line.substr(op.size() + 1) : "";
+        LineProtocol::Steps steps;
+        if (op == "job") {
+            std::vector<std::string> lines;
+            for (int i = 0; i < std::stoi(arg); ++i) lines.push_back("G1 X" + std::to_string(i));
+            protocol_.SendNumbered("M110", -1, now_, steps);
+            protocol_.StartJob(lines);
+            protocol_.SendNextLine(now_, steps);
+            Collect(steps);
+            ASSERT_FALSE(written_.empty());
+            EXPECT_EQ(written_.front(), "N-1");
+            written_.erase(written_.begin());
+            return;
+        } else if (op == "now") {
+            protocol_.SendNow(arg, now_, steps);
+        } else if (op == "<") {
+            Reply(arg);
+            return;
+        } else if (op == "+") {
+            now_ += std::chrono::milliseconds(std::stoi(arg));
+            protocol_.Tick(now_, steps);
+        } else if (op == ">") {
+            EXPECT_EQ(Joined(written_), arg == "-" ? "" : arg);
+            written_.clear();
+            return;
+        } else if (op == "=") {
+            CheckState(arg);
+            return;
+        } else {
+            FAIL() << "unknown step " << line;
+        }
+        Collect(steps);
+    }
+
+    void Reply(const std::string& text) {
+        LineProtocol::Steps steps;
+        protocol_.Heard(now_);
+        protocol_.Received(text, now_, steps);
+        Collect(steps);
+    }
+
+    void Collect(const LineProtocol::Steps& steps) {
+        for (const LineProtocol::Step& step : steps) {
+            if (step.kind == LineProtocol::Step::Write) written_.push_back(Short(step.text));
+            if (step.kind == LineProtocol::Step::Done) ++done_;
+            if (step.kind == LineProtocol::Step::Stopped) stopped_ = step.text;
+        }
+    }
+
+    void CheckState(const std::string& expected) {
+        if (expected == "done") {
+            EXPECT_EQ(done_, 1);
+            EXPECT_FALSE(protocol_.Printing());
+        } else if (expected == "printing") {
+            EXPECT_EQ(done_, 0);
+            EXPECT_TRUE(protocol_.Printing());
+            EXPECT_EQ(stopped_, "");
+        } else if (expected.compare(0, 8, "stopped ") == 0) {
+            EXPECT_NE(stopped_.find(expected.substr(8)), std::string::npos) << "stopped: " << stopped_;
+            EXPECT_FALSE(protocol_.Printing());
+            EXPECT_EQ(done_, 0);
+        } else {
+            FAIL() << "unknown state " << expected;
+        }
+    }
+
+    // "N3" for a numbered job line (the checksum checked on the way),
+    // "N-1" for the reset, else the command.
+    static std::string Short(const std::string& wire) {
+        std::string text = wire.substr(0, wire.find_last_not_of("\r\n") + 1);
+        if (text.empty() || text[0] != 'N') return text;
+        std::string::size_type star = text.rfind('*');
+        EXPECT_EQ(std::to_string(Checksum(text)), text.substr(star + 1)) << wire;
+        return text.substr(0, text.find(' '));
+    }
+
+    static std::string Joined(const std::vector<std::string>& parts) {
+        std::string joined;
+        for (const std::string& part : parts) joined += (joined.empty() ? "" : " ") + part;
+        return joined;
+    }
+
+    LineProtocol protocol_;
+    LineProtocol::Time now_{};
+    std::vector<std::string> written_;
+    int done_ = 0;
+    std::string stopped_;
+};
+
+LineLimits TestLimits() {
+    LineLimits limits;
+    limits.silenceLimit = std::chrono::milliseconds(20000);
+    limits.repeatLimit = 3;
+    limits.badRequestLimit = 3;
+    return limits;
+}
+
+class LineProtocolScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(LineProtocolScript, Runs) {
+    ScriptRunner runner(TestLimits());
+    runner.Run(GetParam().script);
+}
+
+// The rejection's own "ok" follows each "Resend:"; "Error:" lines before it
+// change nothing.
+const ScriptCase kCases[] = {
+    {"a clean job keeps a window and ends on the last ok",
+     {"job 6", "> -", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< ok", "> N5", "= printing", "< ok", "< ok",
+      "< ok", "= printing", "< ok", "= done", "> -"}},
+    {"lines wait for the reset's answer",
+     {"job 2", "> -", "+ 1000", "> -", "< ok", "> N0 N1", "< ok", "< ok", "= done"}},
+    {"the window holds at most what the receive buffer can take",
+     // "N<i> G1 X<i> *cs\r\n" is about 16 bytes: the window of 4 binds first.
+     {"job 10", "< ok", "> N0 N1 N2 N3", "now M105", "> -", "< ok", "> M105", "< ok", "> N4"}},
+    {"a resend waits for the lines before the rejected one, then one line at a time",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< Error:checksum mismatch, Last Line: 1", "< Resend: 2",
+      "< ok", "> -", "< ok", "> -", "+ 100", "> -", "+ 200", "> N2", "< ok", "> N3", "< ok", "> N4", "< ok",
+      "> N5", "< ok", "> N6", "< ok", "> N7", "< ok", "= done"}},
+    {"requests from lines already on the way are not new requests",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< Resend: 0", "< ok", "> -", "< Resend: 0", "< ok", "< Resend: 0", "< ok",
+      "> -", "+ 300", "> N0", "< ok", "> N1", "< ok", "> N2"}},
+    {"a rejected line alone on the way goes again at once",
+     {"job 3", "< ok", "> N0 N1 N2", "< Resend: 0", "< ok", "< Resend: 0", "< ok", "< Resend: 0", "< ok", "+ 300",
+      "> N0", "< Resend: 0", "< ok", "> N0", "< ok", "> N1", "< ok", "> N2", "< ok", "= done"}},
+    {"a busy firmware is not sent more",
+     {"job 9", "< ok", "> N0 N1 N2 N3", "< echo:busy: processing", "+ 2000", "< echo:busy: processing", "+ 2000",
+      "< echo:busy: processing", "+ 2000", "> -", "< ok", "> N4"}},
+    {"silence brings a probe, whose answer acknowledges everything before it",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "+ 2999", "> -", "+ 1", "> M105", "< ok T:21.5 /0.0",
+      "> N4", "< ok", "> N4", "< Resend: 5", "< ok", "= done"}},
+    {"a lost last line is taken when the last line goes again",
+     {"job 2", "< ok", "> N0 N1", "< ok", "+ 3000", "> M105", "< ok T:20", "> N1", "< ok", "= done"}},
+    {"a reset that did not take goes again before any job line",
+     {"job 3", "> -", "< Error:checksum mismatch, Last Line: 41", "< Resend: 42", "< ok", "> N-1", "< ok",
+      "> N0", "< ok", "> N1", "< ok", "> N2", "< ok", "= done"}},
+    {"the same line asked for again and again stops the job",
+     {"job 3", "< ok", "> N0 N1 N2", "< Resend: 1", "< ok", "< ok", "+ 300", "> N1", "< Resend: 1", "< ok", "> N1",
+      "< Resend: 1", "< ok", "> N1", "< Resend: 1", "< ok", "= stopped keeps asking for line 1", "> -"}},
+    {"a reset never taken stops the job",
+     {"job 3", "< Resend: 7", "< ok", "> N-1", "< Resend: 7", "< ok", "> N-1", "< Resend: 7", "< ok", "> N-1",
+      "< Resend: 7", "< ok", "= stopped line counter reset", "> -"}},
+    {"requests for lines never sent are ignored, then stop the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< Resend: 999999", "< ok", "< ok", "> N4", "< Resend: 99", "< ok",
+      "< Resend: -5", "< ok", "= printing", "< Resend: 12", "< ok", "= stopped asking for line 12, which was never sent",
+      "> -"}},
+    {"a silent firmware stops the job after the silence limit",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "+ 3000", "> M105", "+ 3000", "> M105", "+ 3000", "> M105", "+ 11000",
+      "= stopped No answer from the printer for 20 s"}},
+    {"a restarted firmware stops the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "< ok", "> -"}},
+    {"echo, busy and position lines free nothing",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< echo:Unknown command: \"*121\"", "< ECHO:x", "< busy: processing",
+      "< X:75.00 Y:75.00 Z:0.00", "< T:250.0 /250.0", "> -", "< ok", "> N4"}},
+    {"huh? and ok with text acknowledge",
+     {"job 3", "< ok", "> N0 N1 N2", "< huh? G1", "< ok 12", "< ok", "= done"}},
+    {"a temperature answer acknowledges what went before the request",
+     {"job 3", "< ok", "> N0 N1 N2", "now M105", "> M105", "< ok", "< ok T:20", "> N2", "< Resend: 3", "< ok",
+      "= done"}},
+    {"the last line's ok ends the job before a temperature answer",
+     {"job 2", "< ok", "> N0 N1", "now M105", "> M105", "< ok", "< ok", "= done", "< ok T:20", "> -"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, LineProtocolScript, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScriptCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// Long lines: the bytes on the way, not the count, bind.
+TEST(LineProtocolBytes, UnreadBytesNeverExceedTheReceiveBuffer) {
+    LineProtocol protocol;
+    LineProtocol::Time now{};
+    LineProtocol::Steps steps;
+    protocol.Opened(now);
+    protocol.Received("start", now, steps);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("G1 X" + std::to_string(i) + std::string(i % 50, '0') + " Y1.5 E0.0345");
+    protocol.StartJob(lines);
+    protocol.SendNextLine(now, steps);
+    std::size_t most = 0;
+    for (int i = 0; i < 400 && protocol.Printing(); ++i) {
+        most = std::max(most, protocol.BytesOnTheWay());
+        EXPECT_LE(protocol.Unacknowledged(), protocol.GetLimits().window);
+        protocol.Received("ok", now, steps);
+    }
+    EXPECT_FALSE(protocol.Printing());
+    EXPECT_GT(most, 60u);
+    EXPECT_LE(most, protocol.GetLimits().receiveBufferBytes - LineProtocol::ProbeReserveBytes);
+}
+
+// The deadline tells the caller when to tick; nothing is due on an idle line.
+TEST(LineProtocolTime, DeadlinesFollowWhatIsOnTheWay) {
+    LineProtocol protocol;
+    LineProtocol::Time now{};
+    LineProtocol::Steps steps;
+    protocol.Opened(now);
+    protocol.Received("start", now, steps);
+    EXPECT_FALSE(protocol.NextDeadline());
+    protocol.SendNow("G28", now, steps);
+    ASSERT_TRUE(protocol.NextDeadline());
+    EXPECT_EQ(*protocol.NextDeadline(), now + protocol.GetLimits().probeAfter);
+    protocol.Received("ok", now + std::chrono::milliseconds(10), steps);
+    EXPECT_FALSE(protocol.NextDeadline());
+}
+
+}  // namespace
