@@ -196,6 +196,7 @@ void LineProtocol::SendProbe(Time now, Steps& steps) {
     probe.wire = std::string(ProbeCommand) + "\n";
     probe.logText = "Sending:" + probe.wire;
     probe.asksTemperature = true;
+    probe.sentAt = now;
     lastProbe_ = now;
     Put(std::move(probe), now, steps);
 }
@@ -270,6 +271,9 @@ void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     draining_ = false;
     auto isJob = [](const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; };
     waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), isJob), waiting_.end());
+    // Nothing is waited for any more: no probe follows a stopped job.
+    inFlight_.clear();
+    bytesInFlight_ = 0;
     steps.push_back(LogStep(reason, true));
     steps.push_back(Step{Step::Stopped, reason, true, 0});
 }
@@ -353,17 +357,20 @@ void LineProtocol::Remove(std::deque<Sent>::iterator entry) {
     inFlight_.erase(entry);
 }
 
+// A plain "ok" answers the oldest command; probes are answered "ok T:", so
+// one is taken for a probe only when nothing else is on the way.
 void LineProtocol::ResolveFront() {
     if (inFlight_.empty()) return;
-    const Sent& front = inFlight_.front();
+    auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind != Sent::Probe; });
+    if (oldest == inFlight_.end()) oldest = inFlight_.begin();
     // The line sent again was taken: the firmware moves on.
-    if (front.kind == Sent::JobLine && front.number >= servedTarget_) servedCount_ = 0;
-    if (front.kind == Sent::JobLine) badRequests_ = 0;
-    if (inFlight_.front().answersDue > 1) {
-        --inFlight_.front().answersDue;
+    if (oldest->kind == Sent::JobLine && oldest->number >= servedTarget_) servedCount_ = 0;
+    if (oldest->kind == Sent::JobLine) badRequests_ = 0;
+    if (oldest->answersDue > 1) {
+        --oldest->answersDue;
         return;
     }
-    Remove(inFlight_.begin());
+    Remove(oldest);
 }
 
 // "ok T:" answers a temperature request, which the firmware reads after
@@ -531,9 +538,11 @@ void LineProtocol::Tick(Time now, Steps& steps) {
     // Only commands waiting for an answer are worth a probe.
     if (!open_ || Unacknowledged() == 0) return;
     if (now - quietSince_ < limits_.probeAfter || now - lastProbe_ < limits_.probeAfter) return;
-    // A probe unanswered through two more silences was lost on the way.
     if (ProbesOnTheWay() >= MaxProbes) {
+        // A probe the firmware talked past without answering was lost on
+        // the way; while it says nothing at all, the probes sent are enough.
         auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::Probe; });
+        if (quietSince_ <= oldest->sentAt) return;
         Remove(oldest);
     }
     SendProbe(now, steps);

@@ -122,7 +122,8 @@ private:
         bool asksTemperature = false; // answered by "ok T:"
         bool ambiguous = false;       // behind a rejected line: flushed or rejected too
         bool again = false;           // a line the firmware has most likely taken already
-        int answersDue = 1;           // "ok"s it brings (a text of several commands more)
+        int answersDue = 1;
+        Time sentAt{};                // of a probe           // "ok"s it brings (a text of several commands more)
     };
 
     void HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps);

@@ -184,6 +184,76 @@ TEST_F(FlowControlTest, PauseAndContinueMidJobLoseNoLine) {
     ExpectAcceptedInOrder(firmware, job);
 }
 
+// A stock firmware's serial rules: a 128-byte ring whose overflow is lost,
+// four commands held, each taking time, the ring flushed on a rejected line.
+struct StockFirmwareCase {
+    const char* name;
+    double corruptShare;
+    unsigned seed;
+};
+
+class StockFirmwareUnderNoise : public FlowControlTest, public testing::WithParamInterface<StockFirmwareCase> {};
+
+TEST_P(StockFirmwareUnderNoise, TakesEveryLineOnceInOrderAndNeverOverflows) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.receiveBufferSize = 128;
+    options.loseOverflow = true;
+    options.commandMs = 2;
+    options.corruptShare = GetParam().corruptShare;
+    options.seed = GetParam().seed;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(1500);
+    RunJob(firmware, job, 120000);
+    ExpectAcceptedInOrder(firmware, job);
+    EXPECT_EQ(firmware.LostBytes(), 0u);
+    if (GetParam().corruptShare == 0) EXPECT_EQ(firmware.ResendRequests(), 0);
+    EXPECT_EQ(serial->StopReason(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StockFirmwareUnderNoise,
+                         testing::Values(StockFirmwareCase{"Clean", 0.0, 1}, StockFirmwareCase{"TwoPercent", 0.02, 7},
+                                         StockFirmwareCase{"FivePercent", 0.05, 3}),
+                         [](const testing::TestParamInfo<StockFirmwareCase>& info) { return info.param.name; });
+
+// Moves slower than a second each: the firmware says nothing for that long,
+// and that is no reason to send a line again.
+TEST_F(FlowControlTest, SlowCommandsAreWaitedForWithoutSendingAnyLineTwice) {
+    FirmwareSimulator::Options options;
+    options.commandMs = 1200;
+    options.receiveBufferSize = 128;
+    options.loseOverflow = true;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(6);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+    std::vector<int> sent = SentNumbers(firmware);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(FlowControlTest, FirmwareThatFallsSilentStopsTheJobWithAReason) {
+    LineLimits limits;
+    limits.probeAfter = std::chrono::milliseconds(300);
+    limits.silenceLimit = std::chrono::milliseconds(1500);
+    serial->SetLimits(limits);
+    FirmwareSimulator firmware;
+    ConnectTo(firmware);
+    serial->SendNumbered("M110", -1);
+    serial->StartJob(MakeJob(500));
+    serial->SendNextLine();
+    ASSERT_TRUE(firmware.WaitForAccepted(50, 5000));
+    firmware.SetMute(true);
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 10000));
+    EXPECT_NE(serial->StopReason().find("No answer from the printer"), std::string::npos) << serial->StopReason();
+    ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) { return v.stopReasons.size() == 1; }));
+    EXPECT_EQ(view.PrintsFinished(), 0);
+    // Nothing more goes out: two probes went, unanswered, and then the limit.
+    std::size_t wire = WireLines(firmware).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(WireLines(firmware).size(), wire);
+    EXPECT_EQ(view.LogStartingWith("Sending:M105").size(), 3u);  // the connection's and two probes
+}
+
 TEST_F(FlowControlTest, EmptyJobEndsOnceTheResetIsAcknowledged) {
     FirmwareSimulator firmware;
     RunJob(firmware, {}, 10000);

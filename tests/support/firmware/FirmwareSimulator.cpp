@@ -140,6 +140,9 @@ void FirmwareSimulator::Run() {
                 masterIndex = count;
                 fds[count++] = {master_, events, 0};
                 if (!mayRead) timeoutMs = MsUntilNextByte();
+                int commandTimeoutMs = MsUntilNextCommandEnds();
+                if (commandTimeoutMs >= 0 && (timeoutMs < 0 || commandTimeoutMs < timeoutMs))
+                    timeoutMs = commandTimeoutMs;
                 if (greetingTimeoutMs >= 0 && (timeoutMs < 0 || greetingTimeoutMs < timeoutMs))
                     timeoutMs = greetingTimeoutMs;
             }
@@ -152,6 +155,7 @@ void FirmwareSimulator::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (watchIndex >= 0 && (fds[watchIndex].revents & POLLIN)) HandleOpenEvents();
         if (hangUpRequested_) CloseMaster();
+        if (master_ >= 0) RunDueCommands();
         if (master_ >= 0 && masterIndex >= 0 && (fds[masterIndex].revents & POLLIN)) ReadAvailable();
         if (master_ >= 0) FlushOutput();
         changed_.notify_all();
@@ -186,6 +190,8 @@ void FirmwareSimulator::GreetWhenDue(int& timeoutMs) {
 
 size_t FirmwareSimulator::ReadAllowance() {
     size_t space = input_.size() < options_.receiveBufferSize ? options_.receiveBufferSize - input_.size() : 0;
+    // Bytes for a full ring still come off the line, to be lost.
+    if (options_.loseOverflow) space = 4096;
     if (options_.baud <= 0) return space;
     double bytesPerSecond = options_.baud / 10.0;
     double burst = std::max(1.0, bytesPerSecond / 200.0);
@@ -216,12 +222,15 @@ void FirmwareSimulator::ReadAvailable() {
     if (n <= 0) return;
     bytesRead_ += static_cast<uint64_t>(n);
     received_.append(buffer, static_cast<size_t>(n));
-    input_.append(buffer, static_cast<size_t>(n));
+    size_t space = input_.size() < options_.receiveBufferSize ? options_.receiveBufferSize - input_.size() : 0;
+    size_t kept = std::min(space, static_cast<size_t>(n));
+    input_.append(buffer, kept);
+    lostBytes_ += static_cast<size_t>(n) - kept;
     HandleCompleteLines();
 }
 
 void FirmwareSimulator::HandleCompleteLines() {
-    while (master_ >= 0) {
+    while (master_ >= 0 && (options_.commandMs <= 0 || commands_.size() < options_.queueSize)) {
         size_t end = input_.find_first_of("\r\n");
         if (end == std::string::npos) {
             // A line longer than the receive buffer is taken as it stands.
@@ -247,7 +256,18 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
         line[at] = static_cast<char>(line[at] ^ 1);
         ++corrupted_;
     }
+    std::string::size_type first = line.find_first_not_of(' ');
+    if (!options_.answerNumberedWith.empty() && first != std::string::npos && line[first] == 'N') {
+        if (!options_.mute) Queue(options_.answerNumberedWith + LineEnd(options_.crlf) + "ok" + LineEnd(options_.crlf));
+        return;
+    }
     FirmwareReaction reaction = handler_.HandleLine(line);
+    // A taken command answers once it has run; a rejected line at once.
+    if (options_.commandMs > 0 && !reaction.discardInput) {
+        Clock::time_point start = commands_.empty() ? Clock::now() : commands_.back().done;
+        commands_.push_back({start + std::chrono::milliseconds(options_.commandMs), reaction.replies});
+        reaction.replies.clear();
+    }
     if (!options_.mute)
         for (const std::string& reply : reaction.replies) Queue(reply + LineEnd(options_.crlf));
     if (reaction.discardInput) input_.clear();
@@ -258,6 +278,23 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
 }
 
 void FirmwareSimulator::Queue(const std::string& bytes) { output_ += bytes; }
+
+void FirmwareSimulator::RunDueCommands() {
+    bool ended = false;
+    while (!commands_.empty() && commands_.front().done <= Clock::now()) {
+        if (!options_.mute)
+            for (const std::string& reply : commands_.front().replies) Queue(reply + LineEnd(options_.crlf));
+        commands_.pop_front();
+        ended = true;
+    }
+    if (ended) HandleCompleteLines();
+}
+
+int FirmwareSimulator::MsUntilNextCommandEnds() const {
+    if (commands_.empty()) return -1;
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(commands_.front().done - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, wait)) + 1;
+}
 
 void FirmwareSimulator::FlushOutput() {
     while (!output_.empty() && master_ >= 0) {
@@ -338,6 +375,11 @@ int FirmwareSimulator::ResendRequests() const {
 int FirmwareSimulator::CorruptedLines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return corrupted_;
+}
+
+size_t FirmwareSimulator::LostBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lostBytes_;
 }
 
 int FirmwareSimulator::LastNumber() const {

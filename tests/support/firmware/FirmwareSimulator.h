@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <random>
@@ -41,6 +42,13 @@ public:
         bool mute = false;                 // read and record, but answer nothing
         size_t receiveBufferSize = 128;    // bytes the firmware reads ahead (discarded on an error)
         float temperature = 21.5f;         // reported by "ok T:"
+        std::string answerNumberedWith;    // when set: every numbered line is answered this and "ok",
+                                           // and taken by nobody (a firmware gone wrong)
+        int commandMs = 0;                 // time each taken command runs before its "ok" (0: at once)
+        size_t queueSize = 4;              // commands held when they take time; while it is full the
+                                           // firmware reads nothing from its receive buffer
+        bool loseOverflow = false;         // bytes arriving at a full receive buffer are lost, as a
+                                           // real ring's are (else they wait on the line)
     };
 
     FirmwareSimulator();
@@ -71,6 +79,7 @@ public:
     int ResendRequests() const;
     int CorruptedLines() const;
     int LastNumber() const;
+    size_t LostBytes() const;
 
     // Block until the condition holds or the time is up; return whether it holds.
     bool WaitForAccepted(size_t count, int timeoutMs) const;
@@ -94,6 +103,8 @@ private:
     void HandleCompleteLines();
     void HandleLine(const std::string& line);
     void FlushOutput();
+    void RunDueCommands();
+    int MsUntilNextCommandEnds() const;
     void Queue(const std::string& bytes);
     void CloseMaster();
     size_t ReadAllowance();
@@ -117,6 +128,12 @@ private:
     mutable std::condition_variable changed_;
     FirmwareLineHandler handler_;
     std::string input_;            // the firmware's receive buffer
+    struct RunningCommand {
+        Clock::time_point done;
+        std::vector<std::string> replies;
+    };
+    std::deque<RunningCommand> commands_;  // taken, not yet answered (commandMs > 0)
+    size_t lostBytes_ = 0;
     std::string output_;           // replies not yet written
     std::string received_;
     std::vector<std::string> rawLines_;
