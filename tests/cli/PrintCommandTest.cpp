@@ -219,6 +219,24 @@ TEST_F(PrintCommandTest, HangUpMidJobFails) {
               "vexilo-cli: the connection to the printer on " + firmware.SlavePath() + " failed during the print\n");
 }
 
+// A firmware gone wrong asks for lines the job never had: the print stops
+// with the reason and a failure status instead of trying forever, and the
+// output stays small.
+TEST_F(PrintCommandTest, FirmwareAskingForImpossibleLinesStopsThePrint) {
+    for (const char* request : {"Resend: 999999", "Resend: -5"}) {
+        FirmwareSimulator::Options options;
+        options.greeting = true;
+        options.answerNumberedWith = request;
+        FirmwareSimulator firmware(options);
+        WriteFileBytes(dir.file("job.gcode"), JobText(300));
+        CliResult result = Print(firmware.SlavePath());
+        EXPECT_EQ(result.exitCode, 1) << request;
+        EXPECT_NE(result.err.find("vexilo-cli: The printer "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("printing stopped"), std::string::npos) << result.err;
+        EXPECT_LT(result.out.size(), 20000u) << request;
+    }
+}
+
 // Ctrl-C during a slow job disconnects (the firmware gets "M81") and exits 130.
 TEST_F(PrintCommandTest, InterruptDisconnects) {
     FirmwareSimulator::Options options;
