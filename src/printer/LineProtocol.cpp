@@ -474,16 +474,15 @@ void LineProtocol::BeginDrain(int target, bool resetLost) {
     resetLost_ = resetLost || (resetLost_ && target == 0);
 }
 
-// Everything sent before the rejected line is answered, and what was sent
-// after it has had time to reach the firmware and be answered or flushed.
+// Everything sent before the rejected line is answered, and a quiet moment
+// has passed since the last reply: what was sent after it, and the rest of
+// a line that noise cut in two, have reached the firmware by then and been
+// answered or flushed.  Sent earlier, the requested line would be flushed
+// (or cut) by their rejections in turn.
 bool LineProtocol::DrainComplete(Time now) const {
-    bool ambiguousLeft = false;
-    for (const Sent& sent : inFlight_) {
-        if (sent.kind == Sent::Probe && !sent.ambiguous) continue;
-        if (!sent.ambiguous) return false;
-        ambiguousLeft = true;
-    }
-    return !ambiguousLeft || now - lastReply_ >= limits_.drainQuiet;
+    for (const Sent& sent : inFlight_)
+        if (!sent.ambiguous && sent.kind != Sent::Probe) return false;
+    return now - lastReply_ >= limits_.drainQuiet;
 }
 
 void LineProtocol::Serve(Time now, Steps& steps) {

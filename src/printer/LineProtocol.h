@@ -12,7 +12,7 @@ struct LineLimits {
     int window = 4;                        // commands on the way on a clean line
     std::size_t receiveBufferBytes = 127;  // a stock firmware's ring holds 128 bytes
     std::chrono::milliseconds probeAfter{3000};             // silence before a probe ("M105")
-    std::chrono::milliseconds drainQuiet{250};              // quiet that ends the wait after a resend request
+    std::chrono::milliseconds drainQuiet{100};              // quiet that ends the wait after a resend request
     std::chrono::milliseconds silenceLimit{120000};         // silence, while lines wait, that stops the job
     int repeatLimit = 10;                  // one line sent again this often without progress
     int badRequestLimit = 10;              // requests in a row for lines that cannot be sent
@@ -34,10 +34,10 @@ struct LineLimits {
 //
 // Resend requests: the firmware rejects the line, flushes its receive buffer
 // and answers every later line that still reaches it with the same request.
-// The host stops, waits until everything sent before has run out (answered,
-// or a short quiet time after the last reply once every line before the
-// rejected one is answered), and only then sends the requested line, one
-// command at a time for the rest of the job.
+// The host stops, waits until everything sent before has run out (every
+// line before the rejected one answered, then a short quiet time after the
+// last reply), and only then sends the requested line, one command at a
+// time for the rest of the job.
 class LineProtocol {
 public:
     using Clock = std::chrono::steady_clock;

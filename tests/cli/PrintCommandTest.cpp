@@ -223,7 +223,7 @@ TEST_F(PrintCommandTest, HangUpMidJobFails) {
 // with the reason and a failure status instead of trying forever, and the
 // output stays small.
 TEST_F(PrintCommandTest, FirmwareAskingForImpossibleLinesStopsThePrint) {
-    for (const char* request : {"Resend: 999999", "Resend: -5"}) {
+    for (const char* request : {"Resend: 0", "Resend: 999999", "Resend: -5"}) {
         FirmwareSimulator::Options options;
         options.greeting = true;
         options.answerNumberedWith = request;

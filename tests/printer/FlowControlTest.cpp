@@ -216,6 +216,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, StockFirmwareUnderNoise,
                                          StockFirmwareCase{"FivePercent", 0.05, 3}),
                          [](const testing::TestParamInfo<StockFirmwareCase>& info) { return info.param.name; });
 
+// One byte in a hundred damaged on the way, line ends too, so that lines run
+// together and acknowledgements go missing; a 128-byte ring.  The job must
+// not stall: every number is taken once, in order.  (Two flips of the same
+// bit in one line pass the firmware's exclusive-or checksum, so the text of
+// an odd line may differ: no host can see that.)
+class ByteNoise : public FlowControlTest, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(ByteNoise, JobStillArrivesCompleteAndInOrder) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.receiveBufferSize = 128;
+    options.loseOverflow = true;
+    options.commandMs = 1;
+    options.corruptByteShare = 0.01;
+    options.seed = GetParam();
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(300);
+    RunJob(firmware, job, 60000);
+    std::vector<int> numbers;
+    for (const AcceptedLine& line : firmware.Accepted())
+        if (line.number >= 0) numbers.push_back(line.number);
+    std::vector<int> expected(job.size());
+    for (std::size_t i = 0; i < job.size(); ++i) expected[i] = static_cast<int>(i);
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(serial->StopReason(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ByteNoise, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
 // Moves slower than a second each: the firmware says nothing for that long,
 // and that is no reason to send a line again.
 TEST_F(FlowControlTest, SlowCommandsAreWaitedForWithoutSendingAnyLineTwice) {

@@ -264,7 +264,9 @@ TEST_F(RepRapSerialTest, RepeatedRequestFromALineOnTheWayIsNoNewOne) {
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 2; ++i) serial->SendNextLine();
     Reply("Resend: 0\nok\n");  // line 1 was on the way behind it
-    Reply("Resend: 0\nok\n");  // its request: now line 0 goes again
+    Reply("Resend: 0\nok\n");  // its request: after a quiet moment line 0 goes again
+    ASSERT_TRUE(WaitForWireLines(firmware, 4));
+    EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 0}));
     Reply("Resend: 0\nok\n");  // the line sent again was rejected too
     ASSERT_TRUE(WaitForWireLines(firmware, 5));
     EXPECT_EQ(SentNumbers(firmware), (std::vector<int>{0, 1, 0, 0}));

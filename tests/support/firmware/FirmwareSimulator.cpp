@@ -222,6 +222,10 @@ void FirmwareSimulator::ReadAvailable() {
     if (n <= 0) return;
     bytesRead_ += static_cast<uint64_t>(n);
     received_.append(buffer, static_cast<size_t>(n));
+    if (options_.corruptByteShare > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            if (std::uniform_real_distribution<double>(0.0, 1.0)(random_) < options_.corruptByteShare)
+                buffer[i] = static_cast<char>(buffer[i] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random_)));
     size_t space = input_.size() < options_.receiveBufferSize ? options_.receiveBufferSize - input_.size() : 0;
     size_t kept = std::min(space, static_cast<size_t>(n));
     input_.append(buffer, kept);

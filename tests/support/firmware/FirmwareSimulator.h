@@ -32,6 +32,8 @@ public:
         bool echoCommands = false;         // "Echo:" + command before each "ok"
         int baud = 0;                      // read no faster than baud / 10 bytes per second; 0 = unpaced
         double corruptShare = 0.0;         // share of received lines with one character damaged
+        double corruptByteShare = 0.0;     // share of received bytes with one random bit flipped (line
+                                           // ends too: lines run together)
         uint32_t seed = 1;                 // of the corruption's random choice
         std::set<size_t> corruptLines;     // indices (from 0) of received lines damaged besides the share
         int lastNumber = 0;                // line counter at power-up (an earlier job leaves it higher)
