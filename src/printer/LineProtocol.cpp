@@ -284,6 +284,7 @@ void LineProtocol::StartJob(std::vector<std::string> lines) {
     sentEnd_ = 0;
     printing_ = true;
     careful_ = false;
+    cleanRun_ = 0;
     unconfirmed_ = false;
     servedTarget_ = -2;
     servedCount_ = 0;
@@ -365,7 +366,10 @@ void LineProtocol::ResolveFront() {
     if (oldest == inFlight_.end()) oldest = inFlight_.begin();
     // The line sent again was taken: the firmware moves on.
     if (oldest->kind == Sent::JobLine && oldest->number >= servedTarget_) servedCount_ = 0;
-    if (oldest->kind == Sent::JobLine) badRequests_ = 0;
+    if (oldest->kind == Sent::JobLine) {
+        badRequests_ = 0;
+        if (++cleanRun_ >= limits_.cleanLinesToWiden) careful_ = false;
+    }
     if (oldest->answersDue > 1) {
         --oldest->answersDue;
         return;
@@ -470,6 +474,7 @@ void LineProtocol::HandleBadRequest(const std::string& what, Steps& steps) {
 void LineProtocol::BeginDrain(int target, bool resetLost) {
     draining_ = true;
     careful_ = true;
+    cleanRun_ = 0;
     drainTarget_ = target;
     resetLost_ = resetLost || (resetLost_ && target == 0);
 }

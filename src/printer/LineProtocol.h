@@ -9,13 +9,14 @@
 
 // The limits of the line protocol.
 struct LineLimits {
-    int window = 4;                        // commands on the way on a clean line
-    std::size_t receiveBufferBytes = 127;  // a stock firmware's ring holds 128 bytes
-    std::chrono::milliseconds probeAfter{3000};             // silence before a probe ("M105")
-    std::chrono::milliseconds drainQuiet{100};              // quiet that ends the wait after a resend request
-    std::chrono::milliseconds silenceLimit{120000};         // silence, while lines wait, that stops the job
-    int repeatLimit = 10;                  // one line sent again this often without progress
-    int badRequestLimit = 10;              // requests in a row for lines that cannot be sent
+    int window = 4;                                  // commands on the way on a clean line
+    std::size_t receiveBufferBytes = 127;            // a stock firmware's ring holds 128 bytes
+    std::chrono::milliseconds probeAfter{3000};      // silence before a probe ("M105")
+    std::chrono::milliseconds drainQuiet{100};       // quiet that ends the wait after a resend request
+    std::chrono::milliseconds silenceLimit{120000};  // silence, while lines wait, that stops the job
+    int repeatLimit = 10;                            // one line sent again this often without progress
+    int badRequestLimit = 10;                        // requests in a row for lines that cannot be sent
+    int cleanLinesToWiden = 1000;                    // lines taken in a row that end one-at-a-time
 };
 
 // What the connection to the printer firmware decides: what goes out next,
@@ -37,13 +38,11 @@ struct LineLimits {
 // The host stops, waits until everything sent before has run out (every
 // line before the rejected one answered, then a short quiet time after the
 // last reply), and only then sends the requested line, one command at a
-// time for the rest of the job.
+// time until a long run of lines has gone through without an error.
 class LineProtocol {
 public:
     using Clock = std::chrono::steady_clock;
     using Time = Clock::time_point;
-    using Duration = std::chrono::milliseconds;
-
     using Limits = LineLimits;
 
     // One thing for the caller to do.
@@ -178,6 +177,7 @@ private:
     Time lastReply_{};
     int floor_ = 0;            // the lowest line the firmware may still ask for
     bool careful_ = false;     // one command at a time: the line has shown an error
+    int cleanRun_ = 0;         // job lines answered "ok" since the last resend request
     int servedTarget_ = -2;    // the line last sent again, and how often without progress
     int servedCount_ = 0;
     int badRequests_ = 0;

@@ -147,6 +147,7 @@ LineLimits TestLimits() {
     limits.silenceLimit = std::chrono::milliseconds(20000);
     limits.repeatLimit = 3;
     limits.badRequestLimit = 3;
+    limits.cleanLinesToWiden = 4;
     return limits;
 }
 
@@ -171,7 +172,11 @@ const ScriptCase kCases[] = {
     {"a resend waits for the lines before the rejected one, then one line at a time",
      {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< Error:checksum mismatch, Last Line: 1", "< Resend: 2",
       "< ok", "> -", "< ok", "> -", "+ 99", "> -", "+ 1", "> N2", "< ok", "> N3", "< ok", "> N4", "< ok",
-      "> N5", "< ok", "> N6", "< ok", "> N7", "< ok", "= done"}},
+      // lines 0 to 3 went through since the request: the full window again
+      "> N5 N6 N7", "< ok", "< ok", "= printing", "< ok", "= done"}},
+    {"after a resend one line at a time, until four lines went through",
+     {"job 12", "< ok", "> N0 N1 N2 N3", "< Resend: 0", "< ok", "+ 100", "> N0", "< ok", "> N1", "< ok", "> N2",
+      "< ok", "> N3", "< ok", "> N4 N5 N6 N7"}},
     {"requests from lines already on the way are not new requests",
      {"job 8", "< ok", "> N0 N1 N2 N3", "< Resend: 0", "< ok", "> -", "< Resend: 0", "< ok", "< Resend: 0", "< ok",
       "> -", "+ 300", "> N0", "< ok", "> N1", "< ok", "> N2"}},
