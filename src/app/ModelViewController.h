@@ -1,0 +1,94 @@
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+#include <memory>
+#include <string>
+
+#include "app/view/ArcBall.h"
+#include "app/view/ViewLight.h"
+#include "geometry/Matrix3f.h"
+#include "geometry/Matrix4f.h"
+#include "geometry/RFO.h"
+#include "geometry/Vector2f.h"
+#include "ports/MemoryObjectTree.h"
+#include "printer/RepRapSerial.h"
+#include "settings/ProcessController.h"
+
+class Alerts;
+class GCodeText;
+class GLUquadric;
+class MainWindow;
+
+// The program's one controller: the OpenGL window of the 3D view and the
+// owner of the program's state, through which every user command runs.
+class ModelViewController : public Fl_Gl_Window, public ProjectObserver {
+public:
+    static constexpr double TimerSeconds = 0.25;
+    // Tried silently at start-up.
+    static constexpr const char* FixedTestPath = "C:/code/printed-parts/z-tensioner_1off.stl";
+
+    ModelViewController(int x, int y, int w, int h, const char* label);
+    ~ModelViewController() override;
+
+    RepRapSerial serial;
+    bool extrudeForward = true;
+    int extruderSpeed = 3000;
+    int extrudeLength = 150;
+    GLUquadric* quadric = nullptr;
+    Matrix4f viewRotation;
+    Matrix3f dragStartRotation;
+    Matrix3f dragRotation;
+    ArcBall arcball{700, 805};
+    Vector2f mousePoint;
+    Vector2f panAnchor;
+    float zoom = 100;
+    ViewLight lights[4];
+    MainWindow* gui = nullptr;
+    ProcessController process;
+
+    // Links the main window: the controller, the settings record and the
+    // connection reach its widgets from now on.
+    void Link(MainWindow* window);
+
+    void ReadStl(const std::string& fileName);
+    void LoadRFO(const std::string& fileName);
+    void ConvertToGCode();
+    void ClearGCode();
+    void AddText(const std::string& text);
+    void SetPrintMargin(const std::string& axis, float value);
+    void SetShrinkQuality(const std::string& text);
+    void SetPortName(const std::string& name);
+    void UpdateProjectBounds() override;
+    void RedrawView() override;
+    void SettingsToControls();
+    void InitEditors();
+
+    // The G-code text: the "Result" editor once linked.
+    GCodeText& Text();
+    // Where messages go: a modal box unless a test gives its own (not owned).
+    void SetAlerts(Alerts* alerts);
+    // Ticks of the timer counted on the "Printer definition" page.
+    int PortListTicks() const { return portListTicks_; }
+    // How often the timer listed the serial ports.
+    int PortListings() const { return portListings_; }
+    void OnTimer();
+
+    // The view (ModelViewControllerView.cpp).
+    void draw() override;
+    int handle(int event) override;
+
+private:
+    static void TimerCallback(void* self);
+    void SetUpView();
+    void ListSerialPortsIntoMenus();
+
+    MemoryObjectTree tree_;
+    std::unique_ptr<GCodeText> text_;
+    std::unique_ptr<Alerts> dialogAlerts_;
+    Alerts* alerts_ = nullptr;
+    int portListTicks_ = 0;
+    int portListings_ = 0;
+    float zoomAtPress_ = 100;
+    float yAtPress_ = 0;
+};

@@ -1,0 +1,29 @@
+#include "app/StartUp.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include "app/ModelViewController.h"
+#include "ui/MainWindow.h"
+
+MainWindow* TheMainWindow = nullptr;
+ModelViewController* TheController = nullptr;
+
+void SetProcessWide(MainWindow* window, ModelViewController* controller) {
+    TheMainWindow = window;
+    TheController = controller;
+}
+
+void ShowWindow(MainWindow& window) {
+    Fl::visual(FL_DOUBLE | FL_INDEX);
+    Fl::scheme("plastic");
+    ModelViewController& controller = *window.View;
+    controller.ReadStl(ModelViewController::FixedTestPath);
+    static char programName[] = "GCodeView";
+    static char* arguments[] = {programName, nullptr};
+    window.window->show(1, arguments);
+    controller.InitEditors();
+    controller.SettingsToControls();
+    controller.redraw();
+    controller.redraw();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class GCode;
+class ProcessController;
+
+// The slice of the command list the settings choose (GCodeDrawStart to
+// GCodeDrawEnd), coloured by kind and speed, the last command marked, and
+// the bounds as a red box.
+void DrawGCode(const GCode& gcode, const ProcessController& settings);

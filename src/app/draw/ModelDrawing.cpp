@@ -1,0 +1,117 @@
+#include "app/draw/ModelDrawing.h"
+
+#include <GL/gl.h>
+
+#include "geometry/HsvToRgb.h"
+#include "geometry/STLModel.h"
+#include "settings/ProcessController.h"
+
+namespace {
+
+void Vertex(const Vector3f& p) { glVertex3f(p.x, p.y, p.z); }
+
+void SetMaterial(const RgbColor& diffuse, float alpha, float highlight) {
+    const float ambient[] = {0, 0, 0, 1};
+    const float colour[] = {diffuse.r, diffuse.g, diffuse.b, alpha};
+    const float specular[] = {highlight, highlight, highlight, 1};
+    const float emission[] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 100);
+    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+}
+
+void DrawPolygons(const STLModel& model) {
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_TRIANGLES);
+    for (const Triangle& t : model.triangles) {
+        glNormal3f(t.Normal.x, t.Normal.y, t.Normal.z);
+        Vertex(t.A);
+        Vertex(t.B);
+        Vertex(t.C);
+    }
+    glEnd();
+}
+
+void DrawWireframe(const STLModel& model, const ProcessController& s, float alpha) {
+    RgbColor colour = HsvToRgb(s.WireframeHue, s.WireframeSat, s.WireframeVal);
+    glColor3f(colour.r, colour.g, colour.b);
+    const float diffuse[] = {colour.r, colour.g, colour.b, alpha};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    for (const Triangle& t : model.triangles) {
+        glBegin(GL_LINE_LOOP);
+        glNormal3f(t.Normal.x, t.Normal.y, t.Normal.z);
+        Vertex(t.A);
+        Vertex(t.B);
+        Vertex(t.C);
+        glEnd();
+    }
+}
+
+void DrawNormals(const STLModel& model, const ProcessController& s) {
+    RgbColor colour = HsvToRgb(s.NormalsHue, s.NormalsSat, s.NormalsVal);
+    glColor3f(colour.r, colour.g, colour.b);
+    glBegin(GL_LINES);
+    for (const Triangle& t : model.triangles) {
+        Vector3f centre = (t.A + t.B + t.C) / 3.0f;
+        Vertex(centre);
+        Vertex(centre + t.Normal * s.NormalsLength);
+    }
+    glEnd();
+}
+
+void DrawEndpoints(const STLModel& model, const ProcessController& s) {
+    RgbColor colour = HsvToRgb(s.EndpointsHue, s.EndpointsSat, s.EndpointsVal);
+    glColor3f(colour.r, colour.g, colour.b);
+    glPointSize(s.EndPointSize);
+    glEnable(GL_POINT_SMOOTH);
+    glBegin(GL_POINTS);
+    for (const Triangle& t : model.triangles) {
+        Vertex(t.A);
+        Vertex(t.B);
+        Vertex(t.C);
+    }
+    glEnd();
+}
+
+void DrawBox(const Vector3f& min, const Vector3f& max) {
+    glColor3f(1, 0, 0);
+    for (float z : {min.z, max.z}) {
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(min.x, min.y, z);
+        glVertex3f(min.x, max.y, z);
+        glVertex3f(max.x, max.y, z);
+        glVertex3f(max.x, min.y, z);
+        glEnd();
+    }
+    glBegin(GL_LINES);
+    for (float x : {min.x, max.x})
+        for (float y : {min.y, max.y}) {
+            glVertex3f(x, y, min.z);
+            glVertex3f(x, y, max.z);
+        }
+    glEnd();
+}
+
+}  // namespace
+
+void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_POINT_SMOOTH);
+    SetMaterial(HsvToRgb(s.PolygonHue, s.PolygonSat, s.PolygonVal), alpha, s.Highlight);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    if (s.DisplayPolygons) DrawPolygons(model);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    if (!s.DisplayWireframeShaded) glDisable(GL_LIGHTING);
+    if (s.DisplayWireframe) DrawWireframe(model, s, alpha);
+    glDisable(GL_LIGHTING);
+    if (s.DisplayNormals) DrawNormals(model, s);
+    if (s.DisplayEndpoints) DrawEndpoints(model, s);
+    glDisable(GL_DEPTH_TEST);
+    if (s.DisplayBBox) DrawBox(model.Min, model.Max);
+}

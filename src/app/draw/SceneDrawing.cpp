@@ -1,0 +1,76 @@
+#include "app/draw/SceneDrawing.h"
+
+#include <GL/gl.h>
+
+#include "app/draw/GCodeDrawing.h"
+#include "app/draw/ProjectDrawing.h"
+#include "settings/ProcessController.h"
+
+int GridLineCount(float extent) {
+    int count = 0;
+    for (int x = 0; static_cast<float>(x) < extent; x += 10) ++count;
+    return count + 1;
+}
+
+void DrawGrid(const ProcessController& s) {
+    glColor3f(0.5f, 0.5f, 0.5f);
+    glBegin(GL_LINES);
+    for (int x = 0; static_cast<float>(x) < s.m_fVolume.x; x += 10) {
+        glVertex3f(static_cast<float>(x), 0, 0);
+        glVertex3f(static_cast<float>(x), s.m_fVolume.y, 0);
+    }
+    glVertex3f(s.m_fVolume.x, 0, 0);
+    glVertex3f(s.m_fVolume.x, s.m_fVolume.y, 0);
+    for (int y = 0; static_cast<float>(y) < s.m_fVolume.y; y += 10) {
+        glVertex3f(0, static_cast<float>(y), 0);
+        glVertex3f(s.m_fVolume.x, static_cast<float>(y), 0);
+    }
+    glVertex3f(0, s.m_fVolume.y, 0);
+    glVertex3f(s.m_fVolume.x, s.m_fVolume.y, 0);
+    glEnd();
+}
+
+namespace {
+
+void DrawBoundingBox(const Vector3f& min, const Vector3f& max) {
+    glColor3f(1, 0, 0);
+    for (float z : {min.z, max.z}) {
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(min.x, min.y, z);
+        glVertex3f(max.x, min.y, z);
+        glVertex3f(max.x, max.y, z);
+        glVertex3f(min.x, max.y, z);
+        glEnd();
+    }
+    glBegin(GL_LINES);
+    for (float x : {min.x, max.x})
+        for (float y : {min.y, max.y}) {
+            glVertex3f(x, y, min.z);
+            glVertex3f(x, y, max.z);
+        }
+    glEnd();
+}
+
+}  // namespace
+
+void DrawScene(ProcessController& s, const TreeNode* selected) {
+    s.printOffset = s.PrintMargin;
+    if (s.RaftEnable) {
+        s.printOffset.x += s.RaftSize;
+        s.printOffset.y += s.RaftSize;
+    }
+    Vector3f t = s.rfo.transform.transform.translation();
+    DrawGrid(s);
+    Vector3f shift{s.printOffset.x + t.x, s.printOffset.y + t.y, s.PrintMargin.z + t.z};
+    glTranslatef(shift.x, shift.y, shift.z);
+    glPolygonOffset(0.5f, 0.5f);
+    DrawProject(s.rfo, s, 1.0f, selected);
+    if (s.DisplayGCode) {
+        glTranslatef(-shift.x, -shift.y, -shift.z);
+        DrawGCode(s.gcode, s);
+        glTranslatef(shift.x, shift.y, shift.z);
+        glPolygonOffset(-0.5f, -0.5f);
+        DrawProject(s.rfo, s, s.PolygonOpasity, nullptr);
+    }
+    if (s.DisplayBBox) DrawBoundingBox(s.projectMin, s.projectMax);
+}

@@ -1,0 +1,42 @@
+#include "ui/MainWindow.h"
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Tabs.H>
+
+#include "app/ModelViewController.h"
+
+MainWindow::MainWindow() {
+    window = new Fl_Double_Window(1280, 835, "Vexilo by Tandrel");
+    window->box(FL_UP_BOX);
+    window->labelsize(12);
+    window->user_data(this);
+
+    View = new ModelViewController(10, 25, 700, 805, "An instace of ModelViewController");
+    View->end();
+
+    MainTabs = new Fl_Tabs(715, 5, 560, 825);
+    MainTabs->labelsize(12);
+    BuildSimplePage();
+    BuildInputFilePage();
+    BuildPrinterDefinitionPage();
+    BuildInfillPage();
+    BuildRaftPage();
+    BuildGCodePage();
+    BuildRenderingPage();
+    BuildPrintPage();
+    BuildLuaPage();
+    MainTabs->end();
+    MainTabs->value(MainTabs->child(0));
+
+    ProgressBar = new Fl_Progress(75, 5, 635, 15, "Progress:");
+    ProgressBar->align(FL_ALIGN_LEFT);
+    ProgressBar->selection_color(FL_GREEN);
+    ProgressBar->labelsize(12);
+
+    window->end();
+}
+
+// The window is never destroyed before the process ends in the program; tests
+// that build several windows delete them here (groups delete their children).
+MainWindow::~MainWindow() { delete window; }

@@ -1,0 +1,186 @@
+#pragma once
+
+class Fl_Button;
+class Fl_Double_Window;
+class Fl_Group;
+class Fl_Input;
+class Fl_Input_Choice;
+class Fl_Light_Button;
+class Fl_Multi_Browser;
+class Fl_Output;
+class Fl_Progress;
+class Fl_Slider;
+class Fl_Tabs;
+class Fl_Text_Editor;
+class Fl_Value_Input;
+class Fl_Value_Slider;
+class ModelViewController;
+class ObjectTreeWidget;
+
+// The program's one top-level window: the 3D view on the left, the progress
+// bar above it, and the tab set of nine pages on the right.  The constructor
+// builds every widget, page by page and group by group; the members are the
+// widgets other code reads or writes.  Groups own their children.
+class MainWindow {
+public:
+    static constexpr int CustomButtonCount = 20;
+
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    Fl_Double_Window* window = nullptr;
+
+    ModelViewController* View = nullptr;
+    Fl_Tabs* MainTabs = nullptr;
+    Fl_Progress* ProgressBar = nullptr;
+
+    // "Simple"
+    Fl_Light_Button* SimpleConnectButton = nullptr;
+    Fl_Input_Choice* SimplePortChoice = nullptr;
+    Fl_Value_Input* SimpleSerialSpeed = nullptr;
+
+    // "Input file"
+    Fl_Light_Button* FixSTLButton = nullptr;
+    ObjectTreeWidget* RFOBrowser = nullptr;
+    Fl_Value_Input *TranslateX = nullptr, *TranslateY = nullptr, *TranslateZ = nullptr;
+    Fl_Value_Input *RotateX = nullptr, *RotateY = nullptr, *RotateZ = nullptr;
+    Fl_Value_Input *ScaleX = nullptr, *ScaleY = nullptr, *ScaleZ = nullptr;
+    Fl_Light_Button* ScaleAllAxis = nullptr;
+    Fl_Input* ObjectNameInput = nullptr;
+    Fl_Input* FileLocationInput = nullptr;
+    Fl_Input* FileTypeInput = nullptr;
+    Fl_Input* FileMaterialInput = nullptr;
+    Fl_Button* AutoRotateButton = nullptr;
+    Fl_Button *RotateXButton = nullptr, *RotateYButton = nullptr, *RotateZButton = nullptr;
+
+    // "Printer definition"
+    Fl_Group* PrinterDefinitionTab = nullptr;
+    Fl_Value_Input *VolumeX = nullptr, *VolumeY = nullptr, *VolumeZ = nullptr;
+    Fl_Value_Input *MarginX = nullptr, *MarginY = nullptr, *MarginZ = nullptr;
+    Fl_Light_Button* UseIncrementalEcodeButton = nullptr;
+    Fl_Light_Button* Use3DGcodeButton = nullptr;
+    Fl_Value_Slider* ExtrudedMaterialWidthSlider = nullptr;
+    Fl_Value_Slider* ExtrusionFactorSlider = nullptr;
+    Fl_Value_Slider* LayerThicknessSlider = nullptr;
+    Fl_Light_Button* ShrinkFastButton = nullptr;
+    Fl_Light_Button* ShrinkNiceButton = nullptr;
+    Fl_Value_Slider* MinPrintSpeedXYSlider = nullptr;
+    Fl_Value_Slider* MaxPrintSpeedXYSlider = nullptr;
+    Fl_Value_Slider* MinPrintSpeedZSlider = nullptr;
+    Fl_Value_Slider* MaxPrintSpeedZSlider = nullptr;
+    Fl_Light_Button* EnableAccelerationButton = nullptr;
+    Fl_Value_Slider* DistanceToReachFullSpeedSlider = nullptr;
+    Fl_Input_Choice* PortChoice = nullptr;
+    Fl_Value_Input* SerialSpeedInput = nullptr;
+
+    // "Infill"
+    Fl_Light_Button* ShellOnlyButton = nullptr;
+    Fl_Value_Slider* ShellCountSlider = nullptr;
+    Fl_Value_Slider* InfillRotationSlider = nullptr;
+    Fl_Value_Slider* InfillRotationPrLayerSlider = nullptr;
+    Fl_Value_Slider* InfillDistanceSlider = nullptr;
+
+    // "Raft"
+    Fl_Light_Button* RaftEnableButton = nullptr;
+    Fl_Value_Slider* RaftSizeSlider = nullptr;
+    Fl_Value_Slider* RaftBaseLayerCountSlider = nullptr;
+    Fl_Value_Slider* RaftMaterialPrDistanceRatioSlider = nullptr;
+    Fl_Value_Slider* RaftRotationSlider = nullptr;
+    Fl_Value_Slider* RaftBaseDistanceSlider = nullptr;
+    Fl_Value_Slider* RaftBaseThicknessSlider = nullptr;
+    Fl_Value_Slider* RaftBaseTemperatureSlider = nullptr;
+    Fl_Value_Slider* RaftInterfaceLayerCountSlider = nullptr;
+    Fl_Value_Slider* RaftInterfaceMaterialPrDistanceRatioSlider = nullptr;
+    Fl_Value_Slider* RaftRotationPrLayerSlider = nullptr;
+    Fl_Value_Slider* RaftInterfaceDistanceSlider = nullptr;
+    Fl_Value_Slider* RaftInterfaceThicknessSlider = nullptr;
+    Fl_Value_Slider* RaftInterfaceTemperatureSlider = nullptr;
+
+    // "GCode"
+    Fl_Output* GCodeFileOutput = nullptr;
+    Fl_Text_Editor* GCodeStartEditor = nullptr;
+    Fl_Text_Editor* GCodeLayerEditor = nullptr;
+    Fl_Text_Editor* GCodeEndEditor = nullptr;
+    Fl_Text_Editor* GCodeResultEditor = nullptr;
+
+    // "Rendering"
+    Fl_Light_Button* DisplayPolygonsButton = nullptr;
+    Fl_Value_Slider *PolygonHueSlider = nullptr, *PolygonSatSlider = nullptr, *PolygonValSlider = nullptr;
+    Fl_Value_Slider* PolygonOpasitySlider = nullptr;
+    Fl_Light_Button* DisplayWireframeButton = nullptr;
+    Fl_Light_Button* ShadedButton = nullptr;
+    Fl_Value_Slider *WireframeHueSlider = nullptr, *WireframeSatSlider = nullptr, *WireframeValSlider = nullptr;
+    Fl_Light_Button* DisplayNormalsButton = nullptr;
+    Fl_Value_Slider *NormalsHueSlider = nullptr, *NormalsSatSlider = nullptr, *NormalsValSlider = nullptr;
+    Fl_Light_Button* DisplayEndpointsButton = nullptr;
+    Fl_Value_Slider *EndpointsHueSlider = nullptr, *EndpointsSatSlider = nullptr, *EndpointsValSlider = nullptr;
+    Fl_Value_Slider* NormalsLengthSlider = nullptr;
+    Fl_Value_Slider* EndPointSizeSlider = nullptr;
+    Fl_Light_Button* DisplayBBoxButton = nullptr;
+    Fl_Value_Slider* HighlightSlider = nullptr;
+    Fl_Light_Button* DisplayGCodeButton = nullptr;
+    Fl_Light_Button* LuminanceShowsSpeedButton = nullptr;
+    Fl_Value_Slider *GCodeExtrudeHueSlider = nullptr, *GCodeExtrudeSatSlider = nullptr,
+                    *GCodeExtrudeValSlider = nullptr;
+    Fl_Value_Slider *GCodeMoveHueSlider = nullptr, *GCodeMoveSatSlider = nullptr, *GCodeMoveValSlider = nullptr;
+    Fl_Slider* GCodeDrawStartSlider = nullptr;
+    Fl_Slider* GCodeDrawEndSlider = nullptr;
+    Fl_Light_Button* DisplayCuttingPlaneButton = nullptr;
+    Fl_Light_Button* DisplayinFillButton = nullptr;
+    Fl_Light_Button* DisplayAllLayersButton = nullptr;
+    Fl_Value_Slider* CuttingPlaneSlider = nullptr;
+
+    // "Print"
+    Fl_Group* PrintTab = nullptr;
+    Fl_Light_Button* ConnectButton = nullptr;
+    Fl_Light_Button* PrintButton = nullptr;
+    Fl_Light_Button* PauseButton = nullptr;
+    Fl_Button* KickButton = nullptr;
+    Fl_Light_Button* FanOnButton = nullptr;
+    Fl_Value_Slider* FanVoltageSlider = nullptr;
+    Fl_Input* GCodeLineInput = nullptr;
+    Fl_Multi_Browser* CommunicationLog = nullptr;
+    Fl_Multi_Browser* ErrorLog = nullptr;
+    Fl_Multi_Browser* EchoLog = nullptr;
+    Fl_Value_Input *PositionX = nullptr, *PositionY = nullptr, *PositionZ = nullptr;
+    Fl_Value_Slider* TempUpdateSpeedSlider = nullptr;
+    Fl_Light_Button* TempReadingButton = nullptr;
+    Fl_Light_Button* HeatButton = nullptr;
+    Fl_Output* CurrentTempOutput = nullptr;
+    Fl_Value_Input* TargetTempInput = nullptr;
+    Fl_Light_Button* RunExtruderButton = nullptr;
+    Fl_Light_Button* ReverseButton = nullptr;
+    Fl_Value_Slider* DownstreamSpeedSlider = nullptr;
+    Fl_Light_Button* AutoScrollButton = nullptr;
+    Fl_Value_Slider* KeepLinesSlider = nullptr;
+    Fl_Light_Button* FileLoggingButton = nullptr;
+    Fl_Light_Button* ClearLogsOnPrintButton = nullptr;
+    Fl_Button* CustomButtons[CustomButtonCount] = {};  // entry n-1 is "Custom button n"
+    Fl_Value_Slider* CustomButtonSelector = nullptr;
+    Fl_Input* CustomButtonLabelInput = nullptr;
+    Fl_Text_Editor* CustomButtonGCodeEditor = nullptr;
+    Fl_Light_Button* DebugButton = nullptr;
+    Fl_Light_Button* DisplayDebuginFillButton = nullptr;
+    Fl_Light_Button* DrawVertexNumbersButton = nullptr;
+    Fl_Light_Button* DrawLineNumbersButton = nullptr;
+    Fl_Slider* ExamineSlider = nullptr;
+
+    // "Lua"
+    Fl_Button* LuaRunButton = nullptr;
+    Fl_Text_Editor* LuaEditor = nullptr;
+
+private:
+    void BuildSimplePage();
+    void BuildInputFilePage();
+    void BuildPrinterDefinitionPage();
+    void BuildInfillPage();
+    void BuildRaftPage();
+    void BuildGCodePage();
+    void BuildRenderingPage();
+    void BuildPrintPage();
+    void BuildInteractiveControlPage();
+    void BuildCustomButtonsPage();
+    void BuildLuaPage();
+};

@@ -1,0 +1,73 @@
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Value_Input.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include "ui/MainWindow.h"
+#include "ui/PageLayout.h"
+#include "ui/WidgetMaker.h"
+
+using namespace PageLayout;
+using namespace WidgetMaker;
+
+namespace {
+
+Fl_Light_Button* RadioToggle(int x, int y, int w, const char* label) {
+    Fl_Light_Button* toggle = Toggle(x, y, w, 25, label, false);
+    toggle->type(FL_RADIO_BUTTON);
+    return toggle;
+}
+
+}  // namespace
+
+void MainWindow::BuildPrinterDefinitionPage() {
+    PrinterDefinitionTab = Page("Printer definition");
+
+    Frame(725, 40, 265, 60, "Build volume (mm)");
+    VolumeX = ValueInput(745, 65, 55, 24, "X", 0, 5000, 1, 200);
+    VolumeY = ValueInput(825, 65, 55, 24, "Y", 0, 5000, 1, 200);
+    VolumeZ = ValueInput(905, 65, 55, 24, "Z", 0, 5000, 1, 140);
+    Fl_Group::current()->end();
+
+    Frame(1000, 40, 265, 60, "Print margin  (mm)");
+    MarginX = ValueInput(1020, 65, 55, 24, "X", 0, 100, 1, 10);
+    MarginY = ValueInput(1100, 65, 55, 24, "Y", 0, 100, 1, 10);
+    MarginZ = ValueInput(1180, 65, 55, 24, "Z", -50, 100, 0.01, 0);
+    Fl_Group::current()->end();
+
+    Frame(725, 110, 540, 200, "Extruder");
+    UseIncrementalEcodeButton =
+        Toggle(735, 130, 520, 25, "Use incremental ecode (for seperate extruder controller)", false);
+    Use3DGcodeButton = Toggle(735, 160, 520, 25, "Use 3D Gcode (for non-stepper extruders)", false);
+    ExtrudedMaterialWidthSlider = Slider(735, 205, 515, "Extruded material width", 0, 10, 0, 0.7);
+    ExtrusionFactorSlider = Slider(735, 245, 515, "Extrusion multiplier", 0, 2, 0, 1);
+    LayerThicknessSlider = Slider(735, 285, 515, "Layer Thickness", 0.1, 3, 0, 0.4);
+    Fl_Group::current()->end();
+
+    Frame(725, 320, 540, 75, "Shrinking quality");
+    ShrinkFastButton = RadioToggle(735, 340, 520, "Fast, can have errors (rarely)");
+    auto* niceGroup = new Fl_Group(735, 365, 520, 25);
+    ShrinkNiceButton = RadioToggle(735, 365, 520, "Much slower, perfekt, small details");
+    niceGroup->end();
+    Fl_Group::current()->end();
+
+    Frame(725, 405, 540, 175, "Print speeds");
+    MinPrintSpeedXYSlider = Slider(735, 430, 515, "Min PrintSpeed XY (mm/minute)", 0, 8000, 100, 1000);
+    MaxPrintSpeedXYSlider = Slider(735, 470, 515, "Max PrintSpeed XY (mm/minute)", 0, 8000, 100, 4000);
+    MinPrintSpeedZSlider = Slider(735, 510, 515, "Min PrintSpeed Z (mm/minute)", 1, 2500, 10, 50);
+    MaxPrintSpeedZSlider = Slider(735, 550, 515, "Max PrintSpeed Z (mm/minute)", 0, 2500, 10, 150);
+    Fl_Group::current()->end();
+
+    Frame(725, 590, 540, 85, "Acceleration");
+    EnableAccelerationButton = Toggle(735, 610, 520, 25, "Enable Acceleration", false);
+    DistanceToReachFullSpeedSlider = Slider(735, 650, 515, "Distance used to read full speed(mm)", 0, 10, 0, 0.1);
+    Fl_Group::current()->end();
+
+    Frame(725, 730, 540, 55, "Port");
+    PortChoice = PageLayout::PortChoice(770, 750, 215, 25);
+    SerialSpeedInput = ValueInput(1040, 751, 205, 24, "Speed:", 0, 10000000, 1, 19200);
+    Fl_Group::current()->end();
+
+    PrinterDefinitionTab->end();
+}

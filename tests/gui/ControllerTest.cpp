@@ -1,0 +1,135 @@
+// The controller as the window builds it: start-up state, the bounds and
+// zoom, the settings commands and the conversion from the editors.
+#include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
+
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Tabs.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Value_Input.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <fstream>
+
+#include "support/MeshFactory.h"
+#include "support/StlWriter.h"
+
+namespace {
+
+using ControllerTest = GuiFixture;
+
+std::string EditorText(Fl_Text_Editor* editor) {
+    char* text = editor->buffer()->text();
+    std::string copy = text;
+    free(text);
+    return copy;
+}
+
+void ExpectVector(const Vector3f& actual, float x, float y, float z) {
+    EXPECT_FLOAT_EQ(actual.x, x);
+    EXPECT_FLOAT_EQ(actual.y, y);
+    EXPECT_FLOAT_EQ(actual.z, z);
+}
+
+TEST_F(ControllerTest, StartsWithTheConstructorBoundsAndTheDefaultSettingsShown) {
+    ExpectVector(controller->process.projectMin, 0, 0, 0);
+    ExpectVector(controller->process.projectMax, 200, 200, 200);
+    ExpectVector(controller->process.viewCentre, 100, 100, 0);
+    EXPECT_FLOAT_EQ(controller->zoom, 100);
+    controller->SettingsToControls();
+    EXPECT_DOUBLE_EQ(window->LayerThicknessSlider->value(), 0.4f);
+    EXPECT_DOUBLE_EQ(window->InfillRotationSlider->value(), 45);
+    EXPECT_DOUBLE_EQ(window->MinPrintSpeedXYSlider->value(), 2300);
+    EXPECT_DOUBLE_EQ(window->RaftSizeSlider->value(), 1.33f);
+    EXPECT_EQ(window->DisplayGCodeButton->value(), 1);
+    EXPECT_EQ(EditorText(window->GCodeEndEditor), controller->process.GCodeEndText);
+    EXPECT_EQ(std::string(window->PortChoice->value()), controller->process.m_sPortName);
+    EXPECT_EQ(window->SerialSpeedInput->value(), window->SimpleSerialSpeed->value());
+}
+
+TEST_F(ControllerTest, BoundsAndZoomFollowTheModel) {
+    ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {20, 10, 5})));
+    controller->ReadStl(dir.file("box.stl"));
+    ASSERT_EQ(controller->process.rfo.Objects.size(), 1u);
+    EXPECT_EQ(controller->process.rfo.Objects[0].name, "Unnamed object");
+    EXPECT_FLOAT_EQ(controller->zoom, 20);
+    ExpectVector(controller->process.viewCentre, 10, 5, 2.5f);
+    controller->process.rfo.Objects[0].files[0].transform.transform.setTranslation({100, 0, 0});
+    controller->UpdateProjectBounds();
+    EXPECT_FLOAT_EQ(controller->zoom, 20);
+    ExpectVector(controller->process.viewCentre, 10, 5, 2.5f);
+}
+
+TEST_F(ControllerTest, FilesThatAreNoModelAddNothing) {
+    std::ofstream(dir.file("job.gcode")) << "G1 X10\n";
+    controller->ReadStl(dir.file("job.gcode"));
+    controller->ReadStl(dir.file("missing.stl"));
+    EXPECT_TRUE(controller->process.rfo.Objects.empty());
+    EXPECT_FLOAT_EQ(controller->zoom, 100);
+}
+
+TEST_F(ControllerTest, ProjectWithoutFilesGivesZoomZero) {
+    std::ofstream(dir.file("empty.rfo")) << "<?xml version=\"1.0\" ?>\n<reprap-fab-at-home-build version=\"0.1\">\n"
+                                            "</reprap-fab-at-home-build>\n";
+    controller->LoadRFO(dir.file("empty.rfo"));
+    EXPECT_FLOAT_EQ(controller->zoom, 0);
+    ExpectVector(controller->process.viewCentre, -500, -500, -500);
+}
+
+TEST_F(ControllerTest, PrintMarginTakesOnlyTheThreeAxisNames) {
+    testing::internal::CaptureStdout();
+    controller->SetPrintMargin("W", 5);
+    controller->SetPrintMargin("Y", 7);
+    std::string out = testing::internal::GetCapturedStdout();
+    ExpectVector(controller->process.PrintMargin, 10, 7, 0);
+    EXPECT_EQ(out, "ModelViewController::SetPrintMargin NON-WORKINGModelViewController::SetPrintMargin NON-WORKING");
+}
+
+TEST_F(ControllerTest, ShrinkQualityIsFastOnlyForTheExactWord) {
+    controller->SetShrinkQuality("Fast");
+    EXPECT_EQ(controller->process.ShrinkQuality, 0);
+    controller->SetShrinkQuality("fast");
+    EXPECT_EQ(controller->process.ShrinkQuality, 1);
+}
+
+TEST_F(ControllerTest, PortNameShowsInBothChoices) {
+    controller->SetPortName("/dev/ttyACM3");
+    EXPECT_EQ(std::string(window->SimplePortChoice->value()), "/dev/ttyACM3");
+    EXPECT_EQ(std::string(window->PortChoice->value()), "/dev/ttyACM3");
+}
+
+TEST_F(ControllerTest, ConversionTakesTheEditorsTexts) {
+    ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 2})));
+    controller->ReadStl(dir.file("box.stl"));
+    controller->InitEditors();
+    window->GCodeStartEditor->buffer()->text("; typed start");
+    window->GCodeEndEditor->buffer()->text("; typed end");
+    controller->ConvertToGCode();
+    std::string result = EditorText(window->GCodeResultEditor);
+    EXPECT_EQ(result.rfind("; typed start", 0), 0u) << result.substr(0, 200);
+    EXPECT_NE(result.find("; typed end"), std::string::npos);
+    EXPECT_EQ(result.find("Vexilo by Tandrel"), std::string::npos);  // the stored start text is not used
+    EXPECT_NE(result.find("G1 "), std::string::npos);
+    EXPECT_FALSE(controller->process.gcode.Commands.empty());
+}
+
+TEST_F(ControllerTest, TextCommandsChangeOnlyTheText) {
+    controller->AddText("G28\n");
+    controller->AddText("G1 X5");
+    EXPECT_EQ(EditorText(window->GCodeResultEditor), "G28\nG1 X5");
+    controller->ClearGCode();
+    EXPECT_EQ(EditorText(window->GCodeResultEditor), "");
+}
+
+TEST_F(ControllerTest, TimerListsPortsOnlyOnThePrinterPageOncePerSecond) {
+    for (int i = 0; i < 8; ++i) controller->OnTimer();
+    EXPECT_EQ(controller->PortListings(), 0);
+    window->MainTabs->value(window->PrinterDefinitionTab);
+    for (int i = 0; i < 8; ++i) controller->OnTimer();
+    EXPECT_EQ(controller->PortListings(), 2);
+    controller->OnTimer();
+    EXPECT_EQ(controller->PortListings(), 3);
+}
+
+}  // namespace
