@@ -1,0 +1,110 @@
+// The window with a sample model and its G-code, rendered in Xvfb and read
+// back: the model and the G-code must be visible.  The run also writes the
+// README's picture, docs/screenshot.png.
+#include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Tabs.H>
+#include <FL/fl_draw.H>
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "geometry/HsvToRgb.h"
+#include "support/PngWriter.h"
+
+namespace {
+
+using ScreenshotTest = GuiFixture;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // rows top to bottom
+};
+
+// The view as it is drawn now, read from the back buffer before the swap.
+Pixels ReadView(ModelViewController& view) {
+    view.make_current();
+    view.draw();
+    glFinish();
+    Pixels pixels{view.w(), view.h(), std::vector<uint8_t>(static_cast<size_t>(view.w()) * view.h() * 3)};
+    std::vector<uint8_t> bottomUp(pixels.rgb.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, view.w(), view.h(), GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    size_t row = static_cast<size_t>(view.w()) * 3;
+    for (int y = 0; y < view.h(); ++y)
+        std::copy_n(bottomUp.begin() + static_cast<long>((view.h() - 1 - y) * row), row,
+                    pixels.rgb.begin() + static_cast<long>(y * row));
+    return pixels;
+}
+
+// Pixels within `tolerance` of the colour in every channel.
+int CountNear(const Pixels& pixels, const RgbColor& colour, int tolerance) {
+    int count = 0;
+    for (size_t i = 0; i + 2 < pixels.rgb.size(); i += 3) {
+        int r = pixels.rgb[i], g = pixels.rgb[i + 1], b = pixels.rgb[i + 2];
+        if (std::abs(r - static_cast<int>(colour.r * 255)) <= tolerance &&
+            std::abs(g - static_cast<int>(colour.g * 255)) <= tolerance &&
+            std::abs(b - static_cast<int>(colour.b * 255)) <= tolerance)
+            ++count;
+    }
+    return count;
+}
+
+int CountDifferent(const Pixels& a, const Pixels& b) {
+    int count = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++count;
+    return count;
+}
+
+TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
+    controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");
+    controller->InitEditors();
+    controller->ConvertToGCode();
+    ASSERT_FALSE(controller->process.gcode.Commands.empty());
+    window->MainTabs->value(window->MainTabs->child(5));  // "GCode": the result beside the view
+    Show();
+
+    Pixels view = ReadView(*controller);
+    std::set<uint32_t> colours;
+    int lit = 0;
+    for (size_t i = 0; i + 2 < view.rgb.size(); i += 3) {
+        colours.insert((uint32_t(view.rgb[i]) << 16) | (uint32_t(view.rgb[i + 1]) << 8) | view.rgb[i + 2]);
+        if (view.rgb[i] + view.rgb[i + 1] + view.rgb[i + 2] > 30) ++lit;
+    }
+    EXPECT_GT(colours.size(), 20u);
+    EXPECT_GT(lit, view.width * view.height / 50);
+    EXPECT_GT(CountNear(view, {0.5f, 0.5f, 0.5f}, 3), 500);  // the grid
+
+    // What the G-code adds, and what the model adds to the bare grid.
+    ProcessController& s = controller->process;
+    s.DisplayGCode = false;
+    Pixels modelOnly = ReadView(*controller);
+    s.DisplayPolygons = false;
+    Pixels gridOnly = ReadView(*controller);
+    s.DisplayGCode = true;
+    s.DisplayPolygons = true;
+    int area = view.width * view.height;
+    EXPECT_GT(CountDifferent(view, modelOnly), area / 50) << "the G-code does not show";
+    EXPECT_GT(CountDifferent(modelOnly, gridOnly), area / 20) << "the model does not show";
+    view = ReadView(*controller);
+
+    // The whole window for the README: the widgets from the X server, the view
+    // from OpenGL.
+    window->window->make_current();
+    int width = window->window->w(), height = window->window->h();
+    uchar* screen = fl_read_image(nullptr, 0, 0, width, height);
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint8_t> picture(screen, screen + static_cast<size_t>(width) * height * 3);
+    delete[] screen;
+    for (int y = 0; y < view.height; ++y)
+        std::copy_n(view.rgb.begin() + static_cast<long>(y * view.width * 3), view.width * 3,
+                    picture.begin() + static_cast<long>(((y + controller->y()) * width + controller->x()) * 3));
+    EXPECT_TRUE(WritePng(std::string(VEXILO_SOURCE_DIR) + "/docs/screenshot.png", width, height, picture));
+}
+
+}  // namespace
