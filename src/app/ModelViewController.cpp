@@ -11,6 +11,8 @@
 
 #include "app/ports/DialogAlerts.h"
 #include "app/ports/EditorGCodeText.h"
+#include "app/ports/WindowSelectionInputs.h"
+#include "ui/ObjectTreeWidget.h"
 #include "geometry/STLModel.h"
 #include "printer/SerialPorts.h"
 #include "slicer/Converter.h"
@@ -34,10 +36,17 @@ ModelViewController::~ModelViewController() { Fl::remove_timeout(TimerCallback, 
 
 void ModelViewController::Link(MainWindow* window) {
     gui = window;
-    if (window) text_ = std::make_unique<EditorGCodeText>(window->GCodeResultEditor->buffer());
+    if (!window) return;
+    text_ = std::make_unique<EditorGCodeText>(window->GCodeResultEditor->buffer());
+    selectionInputs_ = std::make_unique<WindowSelectionInputs>(*window);
+    process.rfo.tree = window->RFOBrowser;
+    // Until the view's first draw installs the event handler.
+    window->RFOBrowser->SetCallback([this] { redraw(); });
 }
 
 GCodeText& ModelViewController::Text() { return *text_; }
+
+ObjectTree& ModelViewController::Tree() { return *process.rfo.tree; }
 
 void ModelViewController::SetAlerts(Alerts* alerts) {
     alerts_ = alerts ? alerts : dialogAlerts_.get();

@@ -17,6 +17,7 @@
 
 class Alerts;
 class GCodeText;
+class SelectionInputs;
 class GLUquadric;
 class MainWindow;
 
@@ -48,7 +49,8 @@ public:
     ProcessController process;
 
     // Links the main window: the controller, the settings record and the
-    // connection reach its widgets from now on.
+    // connection reach its widgets from now on; the project's tree is the
+    // window's.
     void Link(MainWindow* window);
 
     void ReadStl(const std::string& fileName);
@@ -66,6 +68,8 @@ public:
 
     // The G-code text: the "Result" editor once linked.
     GCodeText& Text();
+    // The project's object tree: the window's once linked.
+    ObjectTree& Tree();
     // Where messages go: a modal box unless a test gives its own (not owned).
     void SetAlerts(Alerts* alerts);
     // Ticks of the timer counted on the "Printer definition" page.
@@ -83,7 +87,8 @@ private:
     void SetUpView();
     void ListSerialPortsIntoMenus();
 
-    MemoryObjectTree tree_;
+    MemoryObjectTree tree_;  // until the window's tree is linked
+    std::unique_ptr<SelectionInputs> selectionInputs_;
     std::unique_ptr<GCodeText> text_;
     std::unique_ptr<Alerts> dialogAlerts_;
     Alerts* alerts_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/ModelViewController.h"
 #include "app/draw/SceneDrawing.h"
+#include "geometry/ProjectTree.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void ModelViewController::SetUpView() {
 
 void ModelViewController::draw() {
     if (!valid()) {
-        tree_.Redraw();
+        InstallTreeHandler(Tree(), process.rfo, selectionInputs_.get(), this);
+        Tree().Redraw();
         SetUpView();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
