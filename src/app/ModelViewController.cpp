@@ -7,14 +7,21 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/ports/DialogAlerts.h"
 #include "app/ports/EditorGCodeText.h"
+#include "app/ports/WindowPrintButtons.h"
+#include "app/ports/WindowPrinterView.h"
+#include "app/ports/WindowProgress.h"
 #include "app/ports/WindowSelectionInputs.h"
+#include "app/ports/WindowTimers.h"
+#include "printer/PrintController.h"
 #include "ui/ObjectTreeWidget.h"
 #include "geometry/STLModel.h"
 #include "printer/SerialPorts.h"
+#include "ports/Progress.h"
 #include "slicer/Converter.h"
 #include "ui/MainWindow.h"
 
@@ -27,12 +34,17 @@ ModelViewController::ModelViewController(int x, int y, int w, int h, const char*
     process.rfo.tree = &tree_;
     process.rfo.observer = this;
     process.rfo.alerts = alerts_;
-    process.LoadSettings(ListSerialPorts());
+    process.LoadSettings(::ListSerialPorts());
     SettingsToControls();
     Fl::add_timeout(TimerSeconds, TimerCallback, this);
 }
 
-ModelViewController::~ModelViewController() { Fl::remove_timeout(TimerCallback, this); }
+ModelViewController::~ModelViewController() {
+    Fl::remove_timeout(TimerCallback, this);
+    // The print controller's threads and timers go before the ports they use.
+    printer_.reset();
+    serial.SetView(nullptr);
+}
 
 void ModelViewController::Link(MainWindow* window) {
     gui = window;
@@ -42,6 +54,28 @@ void ModelViewController::Link(MainWindow* window) {
     process.rfo.tree = window->RFOBrowser;
     // Until the view's first draw installs the event handler.
     window->RFOBrowser->SetCallback([this] { redraw(); });
+    LinkPrinter(*window);
+}
+
+void ModelViewController::LinkPrinter(MainWindow& window) {
+    printerView_ = std::make_unique<WindowPrinterView>(window, [this](const std::string& reason) {
+        if (alerts_) alerts_->Alert(reason);
+    });
+    printButtons_ = std::make_unique<WindowPrintButtons>(window);
+    timers_ = std::make_unique<WindowTimers>();
+    progress_ = std::make_unique<WindowProgress>(window.ProgressBar);
+    serial.SetView(printerView_.get());
+    serial.SetTimers(timers_.get());
+    serial.SetSettings(&process);
+    // Waiting for the printer's first answer keeps the window running: the
+    // temperature poll that asks a firmware without a greeting is a timer
+    // of this thread, and the serial thread needs the toolkit's lock to log.
+    serial.SetWaitLoop([](int milliseconds, const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) Fl::wait(0.02);
+    });
+    printer_ = std::make_unique<PrintController>(serial, process, text_.get(), alerts_, printButtons_.get(),
+                                                 printerView_.get(), timers_.get());
 }
 
 GCodeText& ModelViewController::Text() { return *text_; }
@@ -64,23 +98,9 @@ void ModelViewController::OnTimer() {
     if (!gui) return;
     Fl_Widget* visible = gui->MainTabs->value();
     if (visible == gui->PrinterDefinitionTab) {
-        if (portListTicks_++ % 4 == 0) ListSerialPortsIntoMenus();
+        if (portListTicks_++ % 4 == 0) ListSerialPorts();
     }
     if (visible == gui->PrintTab) gui->PrintTab->redraw();
-}
-
-void ModelViewController::ListSerialPortsIntoMenus() {
-    ++portListings_;
-    std::vector<bool> presence = SerialPortPresence();
-    for (Fl_Input_Choice* choice : {gui->SimplePortChoice, gui->PortChoice}) {
-        Fl_Menu_Button* menu = choice->menubutton();
-        for (int i = 0; i < menu->size() - 1 && i < static_cast<int>(presence.size()); ++i) {
-            if (presence[static_cast<size_t>(i)])
-                menu->mode(i, menu->mode(i) & ~FL_MENU_INACTIVE);
-            else
-                menu->mode(i, menu->mode(i) | FL_MENU_INACTIVE);
-        }
-    }
 }
 
 // ---- file commands ----
@@ -138,4 +158,31 @@ void ModelViewController::InitEditors() {
     gui->GCodeStartEditor->buffer()->text(process.GCodeStartText.c_str());
     gui->GCodeLayerEditor->buffer()->text(process.GCodeLayerText.c_str());
     gui->GCodeEndEditor->buffer()->text(process.GCodeEndText.c_str());
+}
+
+// ---- printer operations ----
+
+void ModelViewController::ConnectToPrinter(bool on) { if (printer_) printer_->ConnectToPrinter(on); }
+void ModelViewController::StartPrint() { if (printer_) printer_->StartPrint(); }
+void ModelViewController::Print() { if (printer_) printer_->Print(); }
+void ModelViewController::Restart() { if (printer_) printer_->Restart(); }
+void ModelViewController::Pause() { if (printer_) printer_->Pause(); }
+void ModelViewController::Continue() { if (printer_) printer_->Continue(); }
+void ModelViewController::FinishPrint() { if (printer_) printer_->FinishPrint(); }
+void ModelViewController::SwitchHeat(bool on, float target) { if (printer_) printer_->SwitchHeat(on, target); }
+void ModelViewController::SetFan(int speed) { if (printer_) printer_->SetFan(speed); }
+void ModelViewController::SetPower(bool on) { if (printer_) printer_->SetPower(on); }
+void ModelViewController::RunExtruder() { if (printer_) printer_->RunExtruder(); }
+void ModelViewController::Home(const std::string& axis) { if (printer_) printer_->Home(axis); }
+void ModelViewController::Move(const std::string& axis, float distance) { if (printer_) printer_->Move(axis, distance); }
+void ModelViewController::Goto(const std::string& axis, float position) { if (printer_) printer_->Goto(axis, position); }
+void ModelViewController::SendNow(const std::string& text) { if (printer_) printer_->SendNow(text); }
+void ModelViewController::SendCustomButton(int number) { if (printer_) printer_->SendCustomButton(number); }
+void ModelViewController::TestCustomButton() { if (printer_) printer_->TestCustomButton(); }
+void ModelViewController::SaveCustomButton() { if (printer_) printer_->SaveCustomButton(); }
+void ModelViewController::LoadCustomButton(int index) { if (printer_) printer_->LoadCustomButton(index); }
+
+int ModelViewController::ListSerialPorts() {
+    ++portListings_;
+    return printer_ ? printer_->ListSerialPorts() : ::ListSerialPorts();
 }

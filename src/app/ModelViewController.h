@@ -17,7 +17,12 @@
 
 class Alerts;
 class GCodeText;
+class PrintButtons;
+class PrintController;
+class PrinterView;
+class Progress;
 class SelectionInputs;
+class Timers;
 class GLUquadric;
 class MainWindow;
 
@@ -66,8 +71,33 @@ public:
     void SettingsToControls();
     void InitEditors();
 
+    // The printer operations, carried out by the print controller.
+    void ConnectToPrinter(bool on);
+    void StartPrint();
+    void Print();
+    void Restart();
+    void Pause();
+    void Continue();
+    void FinishPrint();
+    void SwitchHeat(bool on, float targetTemperature);
+    void SetFan(int speed);
+    void SetPower(bool on);
+    void RunExtruder();
+    void Home(const std::string& axis);
+    void Move(const std::string& axis, float distance);
+    void Goto(const std::string& axis, float position);
+    void SendNow(const std::string& text);
+    void SendCustomButton(int number);
+    void TestCustomButton();
+    void SaveCustomButton();
+    void LoadCustomButton(int index);
+    int ListSerialPorts();
+
     // The G-code text: the "Result" editor once linked.
     GCodeText& Text();
+    // The print job and manual control; exists once the window is linked.
+    PrintController* Printer() { return printer_.get(); }
+    Progress* ProgressBar() { return progress_.get(); }
     // The project's object tree: the window's once linked.
     ObjectTree& Tree();
     // Where messages go: a modal box unless a test gives its own (not owned).
@@ -85,10 +115,15 @@ public:
 private:
     static void TimerCallback(void* self);
     void SetUpView();
-    void ListSerialPortsIntoMenus();
+    void LinkPrinter(MainWindow& window);
 
     MemoryObjectTree tree_;  // until the window's tree is linked
     std::unique_ptr<SelectionInputs> selectionInputs_;
+    std::unique_ptr<PrinterView> printerView_;
+    std::unique_ptr<PrintButtons> printButtons_;
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Progress> progress_;
+    std::unique_ptr<PrintController> printer_;
     std::unique_ptr<GCodeText> text_;
     std::unique_ptr<Alerts> dialogAlerts_;
     Alerts* alerts_ = nullptr;

@@ -114,6 +114,5 @@ void ModelViewController::SettingsToControls() {
         const std::vector<std::string>& labels = p.CustomButtonLabels;
         if (static_cast<size_t>(n - 1) < labels.size()) w.CustomButtons[n - 1]->copy_label(labels[n - 1].c_str());
     }
-    if (!p.CustomButtonTexts.empty()) w.CustomButtonGCodeEditor->buffer()->text(p.CustomButtonTexts[0].c_str());
-    if (!p.CustomButtonLabels.empty()) w.CustomButtonLabelInput->value(p.CustomButtonLabels[0].c_str());
+    LoadCustomButton(0);
 }

@@ -157,6 +157,10 @@ void RepRapSerial::Disconnect() {
 }
 
 bool RepRapSerial::WaitForConnection(int milliseconds) {
+    if (waitLoop_) {
+        waitLoop_(milliseconds, [this] { return !IsConnecting(); });
+        return IsConnected();
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     {
         std::unique_lock<std::mutex> lock(connectionMutex_);

@@ -71,6 +71,11 @@ public:
     // Blocks until no connect attempt is running or the time is up; returns
     // whether the printer is connected then.
     bool WaitForConnection(int milliseconds);
+    // How WaitForConnection waits, when the caller's thread must go on with
+    // its own work meanwhile (a window's event loop): the loop runs until
+    // done() or the time is up.  Unset: a plain blocking wait.
+    using WaitLoop = std::function<void(int milliseconds, const std::function<bool()>& done)>;
+    void SetWaitLoop(WaitLoop loop) { waitLoop_ = std::move(loop); }
 
     void AddLine(const std::string& text);
     // Sends the next line of the job (when printing and a slot is free), or
@@ -153,6 +158,7 @@ private:
     const ProcessController* settings_ = nullptr;
     std::function<void()> finishPrint_;
     std::function<void()> temperaturePoll_;
+    WaitLoop waitLoop_;
     std::shared_ptr<RepRapSerial*> alive_;  // timers hold it weakly
 
     CommunicationLog log_;

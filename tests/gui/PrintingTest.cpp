@@ -1,0 +1,57 @@
+// Printing from the window: the connection's threads reach the widgets under
+// the toolkit's lock while the user-interface thread runs its loop.
+#include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
+
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Multi_Browser.H>
+
+#include <chrono>
+
+#include "support/firmware/FirmwareSimulator.h"
+
+namespace {
+
+using PrintingTest = GuiFixture;
+
+// Runs the window's loop until the condition holds or the time is up.
+template <typename Condition>
+bool RunUntil(Condition condition, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Fl::wait(0.01);
+    }
+    return true;
+}
+
+// A firmware without a greeting answers only the temperature poll, a timer
+// of the user-interface thread: Print must keep the loop running while it
+// waits for the connection.
+TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
+    Fl::lock();
+    FirmwareSimulator firmware;
+    controller->process.m_sPortName = firmware.SlavePath();
+    controller->process.m_iSerialSpeed = 115200;
+    controller->process.FileLogginEnabled = false;
+    Show();
+    controller->AddText("; job\nG1 X1 F1500\nG1 X2\nG1 X3\nG1 X4\nG1 X5\n");
+    controller->Print();
+    EXPECT_TRUE(controller->serial.IsConnected());
+    ASSERT_TRUE(RunUntil([&] { return !controller->serial.IsPrinting() && firmware.Accepted().size() >= 6; }, 10000))
+        << "accepted " << firmware.Accepted().size();
+    std::vector<AcceptedLine> accepted = firmware.Accepted();
+    std::vector<std::string> job;
+    for (const AcceptedLine& line : accepted)
+        if (line.number >= 0) job.push_back(line.text);
+    EXPECT_EQ(job, (std::vector<std::string>{"G1 X1 F1500", "G1 X2", "G1 X3", "G1 X4", "G1 X5"}));
+    EXPECT_EQ(window->ConnectButton->value(), 1);
+    EXPECT_EQ(window->SimpleConnectButton->value(), 1);
+    EXPECT_GT(window->CommunicationLog->size(), 5);
+    EXPECT_TRUE(alerts.texts.empty());
+    controller->ConnectToPrinter(false);
+    RunUntil([&] { return window->ConnectButton->value() == 0; }, 2000);
+    EXPECT_EQ(window->ConnectButton->value(), 0);
+    Fl::unlock();
+}
+
+}  // namespace
