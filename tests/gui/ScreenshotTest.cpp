@@ -107,4 +107,23 @@ TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
     EXPECT_TRUE(WritePng(std::string(VEXILO_SOURCE_DIR) + "/docs/screenshot.png", width, height, picture));
 }
 
+// The layer preview with its numbers, drawn with the bitmap font of the
+// toolkit's GLUT emulation, which must work without GLUT's initialisation.
+TEST_F(ScreenshotTest, LayerPreviewAndItsNumbersShow) {
+    controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");
+    Show();
+    ProcessController& s = controller->process;
+    s.DisplayPolygons = false;
+    Pixels plain = ReadView(*controller);
+    s.DisplayCuttingPlane = true;
+    s.DisplayinFill = true;
+    Pixels preview = ReadView(*controller);
+    s.DrawVertexNumbers = true;
+    s.DrawLineNumbers = true;
+    Pixels numbered = ReadView(*controller);
+    EXPECT_GT(CountDifferent(plain, preview), 500) << "the preview does not show";
+    EXPECT_GT(CountDifferent(preview, numbered), 200) << "the numbers do not show";
+    EXPECT_GT(CountNear(preview, {1, 1, 0}, 10), 100) << "no infill in yellow";
+}
+
 }  // namespace

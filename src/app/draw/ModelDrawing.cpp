@@ -2,9 +2,11 @@
 
 #include <GL/gl.h>
 
+#include "app/draw/GlSliceDrawing.h"
 #include "geometry/HsvToRgb.h"
 #include "geometry/STLModel.h"
 #include "settings/ProcessController.h"
+#include "slicer/SlicePreview.h"
 
 namespace {
 
@@ -113,5 +115,9 @@ void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
     if (s.DisplayNormals) DrawNormals(model, s);
     if (s.DisplayEndpoints) DrawEndpoints(model, s);
     glDisable(GL_DEPTH_TEST);
+    if (s.DisplayCuttingPlane) {
+        GlSliceDrawing drawing;
+        DrawSlicePreview(model, s, &drawing);
+    }
     if (s.DisplayBBox) DrawBox(model.Min, model.Max);
 }
