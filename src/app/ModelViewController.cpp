@@ -122,7 +122,7 @@ void ModelViewController::ConvertToGCode() {
     }
     std::string output;
     Converter converter;
-    converter.ConvertToGCode(process, output, start, layer, end, nullptr);
+    converter.ConvertToGCode(process, output, start, layer, end, progress_.get());
     Text().Append(output);
     RedrawView();
 }

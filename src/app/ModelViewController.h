@@ -38,9 +38,8 @@ public:
     ~ModelViewController() override;
 
     RepRapSerial serial;
-    bool extrudeForward = true;
-    int extruderSpeed = 3000;
-    int extrudeLength = 150;
+    // The manual extruder's direction, speed and length live in the print
+    // controller (Printer()->extrudeForward, extruderSpeed, extrudeLength).
     GLUquadric* quadric = nullptr;
     Matrix4f viewRotation;
     Matrix3f dragStartRotation;
