@@ -70,6 +70,17 @@ public:
     void SettingsToControls();
     void InitEditors();
 
+    // The project commands, carried out by the project.
+    void NewObject() { process.rfo.NewObject(); }
+    void DuplicateSelectedFile() { process.rfo.DuplicateSelectedFile(); }
+    void DeleteSelected() { process.rfo.DeleteSelected(); }
+    void SetObjectName(const std::string& name) { process.rfo.SetObjectName(name); }
+    void SetFileLocation(const std::string& location) { process.rfo.SetFileLocation(location); }
+    void SetFileType(const std::string& filetype) { process.rfo.SetFileType(filetype); }
+    void SetFileMaterial(const std::string& material) { process.rfo.SetFileMaterial(material); }
+    void SetTranslation(const std::string& axis, float value) { process.rfo.SetTranslation(axis, value); }
+    void RotateSelectedFile(const Vector3f& axis, float angle) { process.rfo.RotateSelectedFile(axis, angle); }
+
     // The printer operations, carried out by the print controller.
     void ConnectToPrinter(bool on);
     void StartPrint();

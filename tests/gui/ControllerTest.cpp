@@ -133,3 +133,23 @@ TEST_F(ControllerTest, TimerListsPortsOnlyOnThePrinterPageOncePerSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The project commands reach the project and the window's tree.
+TEST_F(GuiFixture, ProjectCommandsRebuildTheWindowsTree) {
+    controller->NewObject();
+    controller->NewObject();
+    ASSERT_EQ(controller->process.rfo.Objects.size(), 2u);
+    ObjectTree& tree = controller->Tree();
+    EXPECT_EQ(tree.Label(tree.Root()), "Unsaved file");
+    EXPECT_EQ(tree.Label(controller->process.rfo.Objects[1].node), "Unnamed object1");
+    tree.Select(controller->process.rfo.Objects[0].node);
+    controller->SetObjectName("bracket");
+    EXPECT_EQ(controller->process.rfo.Objects[0].name, "bracket");
+    controller->DeleteSelected();
+    ASSERT_EQ(controller->process.rfo.Objects.size(), 1u);
+    EXPECT_EQ(tree.Label(controller->process.rfo.Objects[0].node), "Unnamed object0");
+}
+
+}  // namespace
