@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "app/draw/WireBox.h"
 #include "gcode/GCode.h"
 #include "geometry/HsvToRgb.h"
 #include "settings/ProcessController.h"
@@ -16,26 +17,6 @@ void Line(const Vector3f& from, const RgbColor& fromColour, const Vector3f& to, 
     glVertex3f(from.x, from.y, from.z);
     glColor3f(toColour.r, toColour.g, toColour.b);
     glVertex3f(to.x, to.y, to.z);
-    glEnd();
-}
-
-void DrawBounds(const Vector3f& min, const Vector3f& max) {
-    glLineWidth(1);
-    glColor3f(1, 0, 0);
-    for (float z : {min.z, max.z}) {
-        glBegin(GL_LINE_LOOP);
-        glVertex3f(min.x, min.y, z);
-        glVertex3f(max.x, min.y, z);
-        glVertex3f(max.x, max.y, z);
-        glVertex3f(min.x, max.y, z);
-        glEnd();
-    }
-    glBegin(GL_LINES);
-    for (float x : {min.x, max.x})
-        for (float y : {min.y, max.y}) {
-            glVertex3f(x, y, min.z);
-            glVertex3f(x, y, max.z);
-        }
     glEnd();
 }
 
@@ -98,5 +79,6 @@ void DrawGCode(const GCode& gcode, const ProcessController& s) {
         }
         if (command.Kind != ExtruderOn && command.Kind != ExtruderOff) pen = command.Position;
     }
-    DrawBounds(gcode.BoundsMin, gcode.BoundsMax);
+    glLineWidth(1);
+    DrawWireBox(gcode.BoundsMin, gcode.BoundsMax);
 }

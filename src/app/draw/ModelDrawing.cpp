@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/draw/GlSliceDrawing.h"
+#include "app/draw/WireBox.h"
 #include "geometry/HsvToRgb.h"
 #include "geometry/STLModel.h"
 #include "settings/ProcessController.h"
@@ -80,25 +81,6 @@ void DrawEndpoints(const STLModel& model, const ProcessController& s) {
     glEnd();
 }
 
-void DrawBox(const Vector3f& min, const Vector3f& max) {
-    glColor3f(1, 0, 0);
-    for (float z : {min.z, max.z}) {
-        glBegin(GL_LINE_LOOP);
-        glVertex3f(min.x, min.y, z);
-        glVertex3f(min.x, max.y, z);
-        glVertex3f(max.x, max.y, z);
-        glVertex3f(max.x, min.y, z);
-        glEnd();
-    }
-    glBegin(GL_LINES);
-    for (float x : {min.x, max.x})
-        for (float y : {min.y, max.y}) {
-            glVertex3f(x, y, min.z);
-            glVertex3f(x, y, max.z);
-        }
-    glEnd();
-}
-
 }  // namespace
 
 void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
@@ -119,5 +101,5 @@ void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
         GlSliceDrawing drawing;
         DrawSlicePreview(model, s, &drawing);
     }
-    if (s.DisplayBBox) DrawBox(model.Min, model.Max);
+    if (s.DisplayBBox) DrawWireBox(model.Min, model.Max);
 }

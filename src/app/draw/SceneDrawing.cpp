@@ -4,6 +4,7 @@
 
 #include "app/draw/GCodeDrawing.h"
 #include "app/draw/ProjectDrawing.h"
+#include "app/draw/WireBox.h"
 #include "settings/ProcessController.h"
 
 int GridLineCount(float extent) {
@@ -30,29 +31,6 @@ void DrawGrid(const ProcessController& s) {
     glEnd();
 }
 
-namespace {
-
-void DrawBoundingBox(const Vector3f& min, const Vector3f& max) {
-    glColor3f(1, 0, 0);
-    for (float z : {min.z, max.z}) {
-        glBegin(GL_LINE_LOOP);
-        glVertex3f(min.x, min.y, z);
-        glVertex3f(max.x, min.y, z);
-        glVertex3f(max.x, max.y, z);
-        glVertex3f(min.x, max.y, z);
-        glEnd();
-    }
-    glBegin(GL_LINES);
-    for (float x : {min.x, max.x})
-        for (float y : {min.y, max.y}) {
-            glVertex3f(x, y, min.z);
-            glVertex3f(x, y, max.z);
-        }
-    glEnd();
-}
-
-}  // namespace
-
 void DrawScene(ProcessController& s, const TreeNode* selected) {
     s.printOffset = s.PrintMargin;
     if (s.RaftEnable) {
@@ -72,5 +50,5 @@ void DrawScene(ProcessController& s, const TreeNode* selected) {
         glPolygonOffset(-0.5f, -0.5f);
         DrawProject(s.rfo, s, s.PolygonOpasity, nullptr);
     }
-    if (s.DisplayBBox) DrawBoundingBox(s.projectMin, s.projectMax);
+    if (s.DisplayBBox) DrawWireBox(s.projectMin, s.projectMax);
 }
