@@ -1,6 +1,7 @@
 #include "app/ModelViewController.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_ask.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Tabs.H>
@@ -21,6 +22,7 @@
 #include "ui/ObjectTreeWidget.h"
 #include "geometry/STLModel.h"
 #include "printer/SerialPorts.h"
+#include "script/LuaScript.h"
 #include "ports/Progress.h"
 #include "slicer/Converter.h"
 #include "ui/MainWindow.h"
@@ -129,6 +131,17 @@ void ModelViewController::ConvertToGCode() {
 
 void ModelViewController::ClearGCode() { Text().Clear(); }
 
+namespace {
+
+void ErrorBeep() { fl_beep(FL_BEEP_ERROR); }
+
+}  // namespace
+
+void ModelViewController::RunScript(const std::string& script) {
+    ::RunScript(script, *this, process.gcode, Text(), alerts_, ErrorBeep);
+    redraw();
+}
+
 void ModelViewController::AddText(const std::string& text) { Text().Append(text); }
 
 // ---- settings commands ----
@@ -153,11 +166,17 @@ void ModelViewController::UpdateProjectBounds() { process.UpdateProjectBounds(&z
 
 void ModelViewController::RedrawView() { redraw(); }
 
-void ModelViewController::InitEditors() {
+void ModelViewController::FillGCodeEditors() {
     if (!gui) return;
     gui->GCodeStartEditor->buffer()->text(process.GCodeStartText.c_str());
     gui->GCodeLayerEditor->buffer()->text(process.GCodeLayerText.c_str());
     gui->GCodeEndEditor->buffer()->text(process.GCodeEndText.c_str());
+}
+
+void ModelViewController::InitEditors() {
+    if (!gui) return;
+    FillGCodeEditors();
+    gui->LuaEditor->buffer()->text(DefaultLuaScript);
 }
 
 // ---- printer operations ----

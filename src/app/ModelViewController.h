@@ -13,6 +13,7 @@
 #include "geometry/Vector2f.h"
 #include "ports/MemoryObjectTree.h"
 #include "printer/RepRapSerial.h"
+#include "script/ScriptHost.h"
 #include "settings/ProcessController.h"
 
 class Alerts;
@@ -28,7 +29,7 @@ class MainWindow;
 
 // The program's one controller: the OpenGL window of the 3D view and the
 // owner of the program's state, through which every user command runs.
-class ModelViewController : public Fl_Gl_Window, public ProjectObserver {
+class ModelViewController : public Fl_Gl_Window, public ProjectObserver, public ScriptHost {
 public:
     static constexpr double TimerSeconds = 0.25;
     // Tried silently at start-up.
@@ -57,11 +58,13 @@ public:
     // window's.
     void Link(MainWindow* window);
 
-    void ReadStl(const std::string& fileName);
+    void ReadStl(const std::string& fileName) override;
     void LoadRFO(const std::string& fileName);
-    void ConvertToGCode();
-    void ClearGCode();
-    void AddText(const std::string& text);
+    void ConvertToGCode() override;
+    void ClearGCode() override;
+    void AddText(const std::string& text) override;
+    // Runs a Lua script with this controller as `base` (the "Run" button).
+    void RunScript(const std::string& script);
     void SetPrintMargin(const std::string& axis, float value);
     void SetShrinkQuality(const std::string& text);
     void SetPortName(const std::string& name);
@@ -84,7 +87,7 @@ public:
     // The printer operations, carried out by the print controller.
     void ConnectToPrinter(bool on);
     void StartPrint();
-    void Print();
+    void Print() override;
     void Restart();
     void Pause();
     void Continue();
@@ -112,6 +115,7 @@ public:
     ObjectTree& Tree();
     // Where messages go: a modal box unless a test gives its own (not owned).
     void SetAlerts(Alerts* alerts);
+    Alerts* AlertsPort() { return alerts_; }
     // Ticks of the timer counted on the "Printer definition" page.
     int PortListTicks() const { return portListTicks_; }
     // How often the timer listed the serial ports.
@@ -125,6 +129,7 @@ public:
 private:
     static void TimerCallback(void* self);
     void SetUpView();
+    void FillGCodeEditors();
     void LinkPrinter(MainWindow& window);
 
     MemoryObjectTree tree_;  // until the window's tree is linked

@@ -18,7 +18,7 @@ void ModelViewController::SettingsToControls() {
     MainWindow& w = *gui;
     const ProcessController& p = process;
 
-    InitEditors();
+    FillGCodeEditors();
 
     w.RaftEnableButton->value(p.RaftEnable);
     w.RaftSizeSlider->value(p.RaftSize);

@@ -1,0 +1,40 @@
+#include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Window.H>
+
+#include "app/ModelViewController.h"
+#include "ui/Callbacks.h"
+#include "ui/MainWindow.h"
+
+namespace Callbacks {
+
+MainWindow& WindowOf(Fl_Widget* widget) {
+    Fl_Widget* top = widget;
+    while (top->parent()) top = top->parent();
+    return *static_cast<MainWindow*>(top->user_data());
+}
+
+ModelViewController& ControllerOf(Fl_Widget* widget) { return *WindowOf(widget).View; }
+
+ProcessController& SettingsOf(Fl_Widget* widget) { return ControllerOf(widget).process; }
+
+void RedrawView(Fl_Widget* widget) { ControllerOf(widget).redraw(); }
+
+int ButtonValue(Fl_Widget* widget) { return static_cast<Fl_Button*>(widget)->value(); }
+
+namespace {
+
+// FLTK's file chooser, shown until the user decides.
+std::string ToolkitChooser(const char* folder, const char* pattern, bool newFile, const char* title) {
+    Fl_File_Chooser chooser(folder, pattern, newFile ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE, title);
+    chooser.show();
+    while (chooser.shown()) Fl::wait();
+    const char* chosen = chooser.count() > 0 ? chooser.value(1) : nullptr;
+    return chosen ? chosen : "";
+}
+
+}  // namespace
+
+FileChooser ChooseFile = ToolkitChooser;
+
+}  // namespace Callbacks

@@ -1,0 +1,91 @@
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Slider.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdlib>
+
+#include "app/ModelViewController.h"
+#include "app/ports/EditorGCodeText.h"
+#include "ui/Callbacks.h"
+#include "ui/MainWindow.h"
+
+namespace Callbacks {
+
+namespace {
+
+const char* const StlFolder = "C:/code/printed-parts";
+const char* const GCodeFolder = "\\";
+
+std::string EditorText(Fl_Text_Editor* editor) { return EditorGCodeText(editor->buffer()).Text(); }
+
+}  // namespace
+
+void LoadStlIntoNewProject(Fl_Widget* widget, void*) {
+    std::string path = ChooseFile(StlFolder, "*.stl", false, "Choose STL");
+    if (path.empty()) return;
+    ModelViewController& controller = ControllerOf(widget);
+    controller.process.rfo.Clear();
+    controller.ReadStl(path);
+    controller.redraw();
+}
+
+void LoadStl(Fl_Widget* widget, void*) {
+    std::string path = ChooseFile(StlFolder, "*.stl", false, "Choose STL");
+    if (path.empty()) return;
+    ModelViewController& controller = ControllerOf(widget);
+    controller.ReadStl(path);
+    controller.redraw();
+}
+
+void LoadGCode(Fl_Widget* widget, void*) {
+    std::string path = ChooseFile(GCodeFolder, "*.gcode", false, "Choose GCode");
+    if (path.empty()) return;
+    ModelViewController& controller = ControllerOf(widget);
+    controller.process.gcode.Read(path, &controller.Text());
+    WindowOf(widget).GCodeFileOutput->value(path.c_str());
+    controller.redraw();
+}
+
+void Convert(Fl_Widget* widget, void*) { ControllerOf(widget).ConvertToGCode(); }
+
+void SaveGCode(Fl_Widget* widget, void*) {
+    std::string path = ChooseFile(GCodeFolder, "*.gcode", true, "Choose GCode filename");
+    if (path.empty()) return;
+    ModelViewController& controller = ControllerOf(widget);
+    SaveResultText(path, controller.Text(), controller.AlertsPort());
+    controller.redraw();
+}
+
+void SaveSettings(Fl_Widget* widget, void*) {
+    MainWindow& window = WindowOf(widget);
+    ProcessController& settings = SettingsOf(widget);
+    settings.GCodeStartText = EditorText(window.GCodeStartEditor);
+    settings.GCodeLayerText = EditorText(window.GCodeLayerEditor);
+    settings.GCodeEndText = EditorText(window.GCodeEndEditor);
+    settings.SaveSettings();
+}
+
+void RunLua(Fl_Widget* widget, void*) {
+    ControllerOf(widget).RunScript(EditorText(WindowOf(widget).LuaEditor));
+}
+
+void CropRange(Fl_Widget* widget, void*) {
+    MainWindow& window = WindowOf(widget);
+    float from = static_cast<float>(window.GCodeDrawStartSlider->value());
+    float to = static_cast<float>(window.GCodeDrawEndSlider->value());
+    for (Fl_Slider* slider : {window.GCodeDrawStartSlider, window.GCodeDrawEndSlider}) {
+        slider->bounds(from, to);
+        slider->redraw();
+    }
+}
+
+void ResetCropRange(Fl_Widget* widget, void*) {
+    MainWindow& window = WindowOf(widget);
+    for (Fl_Slider* slider : {window.GCodeDrawStartSlider, window.GCodeDrawEndSlider}) {
+        slider->bounds(0, 1);
+        slider->redraw();
+    }
+}
+
+}  // namespace Callbacks

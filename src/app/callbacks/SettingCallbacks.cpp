@@ -1,0 +1,108 @@
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Slider.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include "app/ModelViewController.h"
+#include "printer/PrintController.h"
+#include "ui/Callbacks.h"
+#include "ui/MainWindow.h"
+
+namespace Callbacks {
+
+namespace {
+
+double Value(Fl_Widget* widget) { return static_cast<Fl_Valuator*>(widget)->value(); }
+
+}  // namespace
+
+void EnableAcceleration(Fl_Widget* widget, void*) {
+    WriteFlag<&ProcessController::EnableAcceleration, true>(widget, nullptr);
+    Fl_Widget* distance = WindowOf(widget).DistanceToReachFullSpeedSlider;
+    if (ButtonValue(widget))
+        distance->activate();
+    else
+        distance->deactivate();
+}
+
+void TemperatureReading(Fl_Widget* widget, void*) {
+    bool on = ButtonValue(widget) != 0;
+    ModelViewController& controller = ControllerOf(widget);
+    if (controller.Printer())
+        controller.Printer()->SetTempReading(on);
+    else
+        controller.process.TempReadingEnabled = on;
+}
+
+void SerialSpeed(Fl_Widget* widget, void*) {
+    ModelViewController& controller = ControllerOf(widget);
+    controller.process.m_iSerialSpeed = static_cast<int>(Value(widget));
+    controller.SettingsToControls();
+}
+
+void PortName(Fl_Widget* widget, void*) {
+    ControllerOf(widget).SetPortName(static_cast<Fl_Input_Choice*>(widget)->value());
+}
+
+void ShrinkFast(Fl_Widget* widget, void*) {
+    if (!ButtonValue(widget)) return;
+    SettingsOf(widget).ShrinkQuality = 0;
+    RedrawView(widget);
+    WindowOf(widget).ShrinkNiceButton->value(0);
+}
+
+void ShrinkNice(Fl_Widget* widget, void*) {
+    if (!ButtonValue(widget)) return;
+    SettingsOf(widget).ShrinkQuality = 1;
+    RedrawView(widget);
+    WindowOf(widget).ShrinkFastButton->value(0);
+}
+
+void PrintMargin(Fl_Widget* widget, void* axis) {
+    ControllerOf(widget).SetPrintMargin(static_cast<const char*>(axis), static_cast<float>(Value(widget)));
+}
+
+void EnableLight(Fl_Widget* widget, void* index) {
+    ModelViewController& view = ControllerOf(widget);
+    int light = static_cast<int>(reinterpret_cast<long>(index));
+    if (light < 0 || light > 3) return;
+    bool on = ButtonValue(widget) != 0;
+    view.lights[light].enabled = on;
+    if (view.shown()) {
+        view.make_current();
+        view.lights[light].SetEnabled(on);
+    }
+    view.redraw();
+}
+
+void Debug(Fl_Widget* widget, void*) {
+    MainWindow& window = WindowOf(widget);
+    if (ButtonValue(widget)) {
+        window.DisplayDebuginFillButton->show();
+        window.ExamineSlider->show();
+    } else {
+        window.DisplayDebuginFillButton->hide();
+        window.ExamineSlider->hide();
+    }
+    RedrawView(widget);
+}
+
+void KeepLines(Fl_Widget* widget, void*) {
+    SettingsOf(widget).LogLinesKept = static_cast<int>(static_cast<float>(Value(widget)));
+}
+
+void ExtruderSpeed(Fl_Widget* widget, void*) {
+    if (PrintController* printer = ControllerOf(widget).Printer()) printer->extruderSpeed = static_cast<int>(Value(widget));
+}
+
+void ExtruderLength(Fl_Widget* widget, void*) {
+    if (PrintController* printer = ControllerOf(widget).Printer()) printer->extrudeLength = static_cast<int>(Value(widget));
+}
+
+void Reverse(Fl_Widget* widget, void*) {
+    if (PrintController* printer = ControllerOf(widget).Printer()) printer->extrudeForward = ButtonValue(widget) == 0;
+}
+
+void RedrawOnly(Fl_Widget* widget, void*) { RedrawView(widget); }
+
+}  // namespace Callbacks

@@ -1,0 +1,86 @@
+#include "script/LuaScript.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <luabind/luabind.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "gcode/GCode.h"
+#include "ports/Alerts.h"
+#include "ports/GCodeText.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+void PrintHello(int number) {
+    std::printf("hello world %d\n", number);
+    std::fflush(stdout);
+}
+
+// One interpreter for one run.
+class Interpreter {
+public:
+    Interpreter() : state_(luaL_newstate()) {}
+    ~Interpreter() {
+        if (state_) lua_close(state_);
+    }
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+    lua_State* get() const { return state_; }
+
+private:
+    lua_State* state_;
+};
+
+void Bind(lua_State* lua, ScriptHost& host) {
+    luabind::open(lua);
+    luaL_openlibs(lua);
+    luabind::module(lua)[luabind::def("print_hello", &PrintHello),
+                         luabind::class_<ScriptHost>("ModelViewController")
+                             .def("ReadStl", &ScriptHost::ReadStl)
+                             .def("ConvertToGCode", &ScriptHost::ConvertToGCode)
+                             .def("ClearGCode", &ScriptHost::ClearGCode)
+                             .def("AddText", &ScriptHost::AddText)
+                             .def("Print", &ScriptHost::Print)];
+    luabind::globals(lua)["base"] = &host;
+}
+
+// The error value as text, or nothing when it has none.
+std::string ErrorText(lua_State* lua) {
+    const char* text = lua_tostring(lua, -1);
+    return text ? text : "";
+}
+
+}  // namespace
+
+bool RunScript(const std::string& script, ScriptHost& host, GCode& gcode, GCodeText& text, Alerts* alerts,
+               void (*beep)()) {
+    bool ran = true;
+    try {
+        Interpreter interpreter;
+        lua_State* lua = interpreter.get();
+        if (!lua) throw std::runtime_error("cannot create a Lua interpreter");
+        Bind(lua, host);
+        int status = luaL_loadbuffer(lua, script.data(), script.size(), script.c_str());
+        if (status == LUA_OK) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+        if (status != LUA_OK) {
+            ran = false;
+            if (beep) beep();
+            if (alerts) alerts->Alert("Error: " + ErrorText(lua));
+            lua_pop(lua, 1);
+        }
+    } catch (const std::exception& error) {
+        ran = false;
+        std::cerr << error.what() << "\n";
+    }
+    SaveResultText("./tmp.gcode", text, alerts);
+    gcode.Read("./tmp.gcode", &text);
+    return ran;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <FL/Fl_Widget.H>
+#include <FL/Fl_Valuator.H>
+
+#include <string>
+
+#include "settings/ProcessController.h"
+
+class MainWindow;
+class ModelViewController;
+
+// What the window's controls do when they fire.  Every callback finds the
+// main window by walking up from the widget that fired to the top window and
+// taking its user data, and the controller as the window's View.
+namespace Callbacks {
+
+MainWindow& WindowOf(Fl_Widget* widget);
+ModelViewController& ControllerOf(Fl_Widget* widget);
+ProcessController& SettingsOf(Fl_Widget* widget);
+void RedrawView(Fl_Widget* widget);
+
+// Setting writers: the valuator's value as float, as integer (truncated
+// toward zero) or as flag (non-zero), into the field; then, when Redraw, a
+// redraw of the view.
+template <float ProcessController::*Field, bool Redraw>
+void WriteFloat(Fl_Widget* widget, void*) {
+    SettingsOf(widget).*Field = static_cast<float>(static_cast<Fl_Valuator*>(widget)->value());
+    if (Redraw) RedrawView(widget);
+}
+
+template <int ProcessController::*Field, bool Redraw>
+void WriteInteger(Fl_Widget* widget, void*) {
+    SettingsOf(widget).*Field = static_cast<int>(static_cast<Fl_Valuator*>(widget)->value());
+    if (Redraw) RedrawView(widget);
+}
+
+// Toggle buttons hold their state as value() too (non-zero when on).
+int ButtonValue(Fl_Widget* widget);
+
+template <bool ProcessController::*Field, bool Redraw>
+void WriteFlag(Fl_Widget* widget, void*) {
+    SettingsOf(widget).*Field = ButtonValue(widget) != 0;
+    if (Redraw) RedrawView(widget);
+}
+
+// Setting writers with a further step.
+void EnableAcceleration(Fl_Widget* widget, void*);
+void TemperatureReading(Fl_Widget* widget, void*);
+void SerialSpeed(Fl_Widget* widget, void*);
+void PortName(Fl_Widget* widget, void*);
+void ShrinkFast(Fl_Widget* widget, void*);
+void ShrinkNice(Fl_Widget* widget, void*);
+void PrintMargin(Fl_Widget* widget, void* axis);  // axis: "X", "Y" or "Z"
+void EnableLight(Fl_Widget* widget, void* index);
+void Debug(Fl_Widget* widget, void*);
+void KeepLines(Fl_Widget* widget, void*);
+void ExtruderSpeed(Fl_Widget* widget, void*);
+void ExtruderLength(Fl_Widget* widget, void*);
+void Reverse(Fl_Widget* widget, void*);
+void RedrawOnly(Fl_Widget* widget, void*);
+
+// Project commands.
+void Translate(Fl_Widget* widget, void* axis);       // axis: "X", "Y" or "Z"
+void RotateByValue(Fl_Widget* widget, void* axis);   // axis: 0, 1 or 2
+void RotateQuarter(Fl_Widget* widget, void* axis);   // axis: 0, 1 or 2
+void ObjectName(Fl_Widget* widget, void*);
+void FileLocation(Fl_Widget* widget, void*);
+void FileType(Fl_Widget* widget, void*);
+void FileMaterial(Fl_Widget* widget, void*);
+void NewObject(Fl_Widget* widget, void*);
+void DeleteSelected(Fl_Widget* widget, void*);
+void Duplicate(Fl_Widget* widget, void*);
+void SaveRfo(Fl_Widget* widget, void*);
+void LoadRfo(Fl_Widget* widget, void*);
+void AutoRotate(Fl_Widget* widget, void*);
+
+// Controller commands.
+void LoadStlIntoNewProject(Fl_Widget* widget, void*);
+void LoadStl(Fl_Widget* widget, void*);
+void LoadGCode(Fl_Widget* widget, void*);
+void Convert(Fl_Widget* widget, void*);
+void SaveGCode(Fl_Widget* widget, void*);
+void SaveSettings(Fl_Widget* widget, void*);
+void RunLua(Fl_Widget* widget, void*);
+void CropRange(Fl_Widget* widget, void*);
+void ResetCropRange(Fl_Widget* widget, void*);
+
+// Printer commands.
+void Connect(Fl_Widget* widget, void*);
+void PrintFromSimple(Fl_Widget* widget, void*);
+void PrintOrRestart(Fl_Widget* widget, void*);
+void PauseOrContinue(Fl_Widget* widget, void*);
+void Kick(Fl_Widget* widget, void*);
+void Power(Fl_Widget* widget, void*);
+void FanOn(Fl_Widget* widget, void*);
+void FanVoltage(Fl_Widget* widget, void*);
+void Feedback(Fl_Widget* widget, void* flag);  // flag: 4 errors, 2 info, 1 echo
+void Heat(Fl_Widget* widget, void*);
+void RunExtruder(Fl_Widget* widget, void*);
+void Home(Fl_Widget* widget, void* axis);          // "X", "Y", "Z" or "ALL"
+void Jog(Fl_Widget* widget, void* axis);           // the button's label is the distance
+void GoTo(Fl_Widget* widget, void* axis);
+void CustomButton(Fl_Widget* widget, void* number);  // 1 to 20
+void SelectCustomButton(Fl_Widget* widget, void*);
+void SaveCustomButton(Fl_Widget* widget, void*);
+void TestCustomButton(Fl_Widget* widget, void*);
+void SendLine(Fl_Widget* widget, void*);
+
+// The file dialog every chooser goes through: the chosen path, or empty.
+using FileChooser = std::string (*)(const char* folder, const char* pattern, bool newFile, const char* title);
+extern FileChooser ChooseFile;
+
+}  // namespace Callbacks
