@@ -10,3 +10,4 @@ int RunInfo(const Arguments& args);
 int RunSaveSettings(const Arguments& args);
 int RunConvert(const Arguments& args);
 int RunPrint(const Arguments& args);
+int RunScript(const Arguments& args);

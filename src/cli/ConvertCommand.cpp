@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/FileNames.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
 #include "gcode/GCode.h"
@@ -40,12 +41,6 @@ bool ParseOptions(const Arguments& args, ConvertOptions& options) {
     return !options.files.empty();
 }
 
-std::string ReplaceExtension(const std::string& path, const std::string& extension) {
-    std::string::size_type slash = path.find_last_of("/\\");
-    std::string::size_type dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
-    return path.substr(0, dot) + extension;
-}
 
 // A project file is an XML document whose root is the project element.
 bool IsProjectFile(const std::string& path) {

@@ -17,6 +17,7 @@ const Command commands[] = {
     {"save-settings", RunSaveSettings, "save-settings"},
     {"convert", RunConvert, "convert [-o OUT.gcode] FILE..."},
     {"print", RunPrint, "print FILE.gcode --port DEVICE [--baud N]"},
+    {"script", RunScript, "script FILE.lua [-o OUT.gcode]"},
 };
 
 int Usage() {

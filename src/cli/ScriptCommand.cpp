@@ -1,0 +1,114 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/FileNames.h"
+#include "gcode/GCode.h"
+#include "geometry/STLModel.h"
+#include "ports/Alerts.h"
+#include "ports/GCodeText.h"
+#include "ports/MemoryObjectTree.h"
+#include "printer/SerialPorts.h"
+#include "script/LuaScript.h"
+#include "script/ScriptHost.h"
+#include "settings/ProcessController.h"
+#include "slicer/Converter.h"
+
+namespace {
+
+const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode]";
+
+// The controller of a script run without a window: the G-code text is a
+// string, the editors' texts are the settings'.
+class HeadlessController : public ScriptHost {
+public:
+    HeadlessController(ProcessController& process, GCodeText& text, Alerts& alerts)
+        : process_(process), text_(text), alerts_(alerts) {
+        process_.rfo.tree = &tree_;
+        process_.rfo.alerts = &alerts_;
+    }
+
+    void ReadStl(const std::string& fileName) override {
+        STLModel model;
+        if (model.Read(fileName, &alerts_)) {
+            process_.rfo.AddModel(model, fileName);
+            process_.UpdateProjectBounds(nullptr);
+        }
+    }
+    void ConvertToGCode() override {
+        text_.Clear();
+        std::string output;
+        Converter converter;
+        converter.ConvertToGCode(process_, output, process_.GCodeStartText, process_.GCodeLayerText,
+                                 process_.GCodeEndText, nullptr);
+        text_.Append(output);
+    }
+    void ClearGCode() override { text_.Clear(); }
+    void AddText(const std::string& text) override { text_.Append(text); }
+    void Print() override { std::fprintf(stderr, "vexilo-cli: printing needs vexilo-cli print\n"); }
+
+private:
+    ProcessController& process_;
+    GCodeText& text_;
+    Alerts& alerts_;
+    MemoryObjectTree tree_;
+};
+
+// Alerts on standard error; the last one is kept for the exit message.
+class ScriptAlerts : public Alerts {
+public:
+    void Alert(const std::string& text) override {
+        last = text;
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    std::string last;
+};
+
+bool ParseOptions(const Arguments& args, std::string& script, std::string& output) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (++i >= args.size()) return false;
+            output = args[i];
+        } else if (script.empty()) {
+            script = args[i];
+        } else {
+            return false;
+        }
+    }
+    return !script.empty();
+}
+
+}  // namespace
+
+int RunScript(const Arguments& args) {
+    std::string scriptFile, output;
+    if (!ParseOptions(args, scriptFile, output)) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vexilo-cli: %s: cannot be read\n", scriptFile.c_str());
+        return 1;
+    }
+    std::stringstream script;
+    script << in.rdbuf();
+    if (output.empty()) output = ReplaceExtension(scriptFile, ".gcode");
+
+    ProcessController process;
+    process.LoadSettings(ListSerialPorts());
+    StringGCodeText text;
+    ScriptAlerts alerts;
+    HeadlessController controller(process, text, alerts);
+    bool ran = ::RunScript(script.str(), controller, process.gcode, text, &alerts);
+
+    std::ofstream out(output, std::ios::binary);
+    out << text.Text();
+    if (!out) {
+        std::fprintf(stderr, "vexilo-cli: %s: cannot be written\n", output.c_str());
+        return 1;
+    }
+    return ran ? 0 : 1;
+}
