@@ -8,8 +8,12 @@ extern "C" {
 
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <iostream>
 
 #include "gcode/GCode.h"
@@ -24,10 +28,41 @@ void PrintHello(int number) {
     std::fflush(stdout);
 }
 
+// Lua places a userdata's payload 40 bytes into its block, and its blocks
+// come 16-aligned from malloc, so payloads sit at 8 mod 16; luabind builds
+// objects needing 16-byte alignment there.  Blocks placed at 8 mod 16 put
+// the payloads on 16.
+constexpr size_t BlockShift = 8;
+
+void* ShiftedAllocate(void*, void* block, size_t oldSize, size_t newSize) {
+    char* old = static_cast<char*>(block);
+    if (newSize == 0) {
+        if (old) std::free(old - BlockShift);
+        return nullptr;
+    }
+    void* base = nullptr;
+    if (posix_memalign(&base, 16, newSize + BlockShift) != 0) return nullptr;
+    char* fresh = static_cast<char*>(base) + BlockShift;
+    if (old) {
+        std::memcpy(fresh, old, std::min(oldSize, newSize));
+        std::free(old - BlockShift);
+    }
+    return fresh;
+}
+
+// An unprotected error: say so before Lua aborts.
+int Panic(lua_State* lua) {
+    const char* message = lua_tostring(lua, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    return 0;
+}
+
 // One interpreter for one run.
 class Interpreter {
 public:
-    Interpreter() : state_(luaL_newstate()) {}
+    Interpreter() : state_(lua_newstate(ShiftedAllocate, nullptr)) {
+        if (state_) lua_atpanic(state_, Panic);
+    }
     ~Interpreter() {
         if (state_) lua_close(state_);
     }

@@ -244,6 +244,18 @@ TEST_F(CallbacksTest, FanSendsTheVoltageScaledToAByte) {
     EXPECT_NE(LastLogLine(*window).find("Sending:M106 S255"), std::string::npos);
 }
 
+TEST_F(CallbacksTest, FeedbackTogglesSendTheDebugMask) {
+    Fl_Group* feedback = window->FanOnButton->parent()->parent()->child(2)->as_group();  // "Feedback"
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_EQ(std::string(feedback->label()), "Feedback");
+    Fl_Widget* errors = feedback->child(0);
+    Fire(errors, 0);
+    EXPECT_EQ(controller->serial.DebugMask(), 3);
+    EXPECT_NE(LastLogLine(*window).find("Sending:M111 S3"), std::string::npos) << LastLogLine(*window);
+    Fire(errors, 1);
+    EXPECT_EQ(controller->serial.DebugMask(), 7);
+}
+
 TEST_F(CallbacksTest, JogButtonsMoveByTheirLabel) {
     controller->process.MaxPrintSpeedXY = 3000;
     Fl_Widget* found = nullptr;

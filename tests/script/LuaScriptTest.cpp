@@ -111,6 +111,14 @@ TEST_F(LuaScriptTest, WrongArgumentsEndAsAnErrorNotACrash) {
     EXPECT_TRUE(!alerts.texts.empty() || !err.empty());
 }
 
+// Lua 5.2 as Debian builds it keeps the 5.1 functions scripts of that time use.
+TEST_F(LuaScriptTest, LuaFiveOneFunctionsStillRun) {
+    ASSERT_TRUE(Run("local a, b = unpack({1, 2})\n"
+                    "local f = loadstring('return 7')\n"
+                    "base:AddText(tostring(a + b + f()) .. ' ' .. tostring(math.pow(2, 3)))"));
+    EXPECT_EQ(text.Text(), "10 8\n");
+}
+
 TEST_F(LuaScriptTest, EmptyScriptStillSavesAndReadsBack) {
     text.Append("G1 X5\n");
     ASSERT_TRUE(Run(""));
