@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/draw/DrawCaches.h"
 #include "app/ports/DialogAlerts.h"
 #include "app/ports/EditorGCodeText.h"
 #include "app/ports/WindowPrintButtons.h"
@@ -55,7 +56,7 @@ void ModelViewController::Link(MainWindow* window) {
     selectionInputs_ = std::make_unique<WindowSelectionInputs>(*window);
     process.rfo.tree = window->RFOBrowser;
     // Until the view's first draw installs the event handler.
-    window->RFOBrowser->SetCallback([this] { redraw(); });
+    window->RFOBrowser->SetCallback([this] { RedrawView(); });
     LinkPrinter(*window);
 }
 
@@ -139,7 +140,7 @@ void ErrorBeep() { fl_beep(FL_BEEP_ERROR); }
 
 void ModelViewController::RunScript(const std::string& script) {
     ::RunScript(script, *this, process.gcode, Text(), alerts_, ErrorBeep);
-    redraw();
+    RedrawView();
 }
 
 void ModelViewController::AddText(const std::string& text) { Text().Append(text); }
@@ -162,9 +163,17 @@ void ModelViewController::SetPortName(const std::string& name) {
     SettingsToControls();
 }
 
-void ModelViewController::UpdateProjectBounds() { process.UpdateProjectBounds(&zoom); }
+void ModelViewController::UpdateProjectBounds() {
+    InvalidateDrawCaches();
+    process.UpdateProjectBounds(&zoom);
+}
 
-void ModelViewController::RedrawView() { redraw(); }
+// Everything that changes what is drawn comes this way; a camera move only
+// redraws, and the view's arrays stay.
+void ModelViewController::RedrawView() {
+    InvalidateDrawCaches();
+    redraw();
+}
 
 void ModelViewController::FillGCodeEditors() {
     if (!gui) return;

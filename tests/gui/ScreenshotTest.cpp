@@ -4,7 +4,9 @@
 #include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
 
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Tabs.H>
+#include <FL/Fl_Value_Slider.H>
 #include <FL/fl_draw.H>
 #include <GL/gl.h>
 
@@ -124,6 +126,28 @@ TEST_F(ScreenshotTest, LayerPreviewAndItsNumbersShow) {
     EXPECT_GT(CountDifferent(plain, preview), 500) << "the preview does not show";
     EXPECT_GT(CountDifferent(preview, numbered), 200) << "the numbers do not show";
     EXPECT_GT(CountNear(preview, {1, 1, 0}, 10), 100) << "no infill in yellow";
+}
+
+// The view keeps its arrays between frames; every change that reaches the
+// controller must still show.
+TEST_F(ScreenshotTest, ChangesShowAlthoughTheArraysAreKept) {
+    controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");
+    controller->InitEditors();
+    controller->ConvertToGCode();
+    Show();
+    Pixels before = ReadView(*controller);
+    EXPECT_EQ(CountDifferent(before, ReadView(*controller)), 0);  // a frame again: the same picture
+
+    window->GCodeExtrudeHueSlider->value(0.9);
+    window->GCodeExtrudeHueSlider->do_callback();
+    Pixels recoloured = ReadView(*controller);
+    EXPECT_GT(CountDifferent(before, recoloured), 1000) << "a new G-code colour does not show";
+
+    controller->process.rfo.Objects[0].files[0].transform.transform.setTranslation({0, 0, 0});
+    controller->Tree().Select(controller->process.rfo.Objects[0].files[0].node);
+    window->RotateXButton->do_callback();
+    Pixels turned = ReadView(*controller);
+    EXPECT_GT(CountDifferent(recoloured, turned), 1000) << "a turned model does not show";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ ModelViewController& ControllerOf(Fl_Widget* widget) { return *WindowOf(widget).
 
 ProcessController& SettingsOf(Fl_Widget* widget) { return ControllerOf(widget).process; }
 
-void RedrawView(Fl_Widget* widget) { ControllerOf(widget).redraw(); }
+void RedrawView(Fl_Widget* widget) { ControllerOf(widget).RedrawView(); }
 
 int ButtonValue(Fl_Widget* widget) { return static_cast<Fl_Button*>(widget)->value(); }
 

@@ -27,7 +27,7 @@ void LoadStlIntoNewProject(Fl_Widget* widget, void*) {
     ModelViewController& controller = ControllerOf(widget);
     controller.process.rfo.Clear();
     controller.ReadStl(path);
-    controller.redraw();
+    controller.RedrawView();
 }
 
 void LoadStl(Fl_Widget* widget, void*) {
@@ -35,7 +35,7 @@ void LoadStl(Fl_Widget* widget, void*) {
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     controller.ReadStl(path);
-    controller.redraw();
+    controller.RedrawView();
 }
 
 void LoadGCode(Fl_Widget* widget, void*) {
@@ -44,7 +44,7 @@ void LoadGCode(Fl_Widget* widget, void*) {
     ModelViewController& controller = ControllerOf(widget);
     controller.process.gcode.Read(path, &controller.Text());
     WindowOf(widget).GCodeFileOutput->value(path.c_str());
-    controller.redraw();
+    controller.RedrawView();
 }
 
 void Convert(Fl_Widget* widget, void*) { ControllerOf(widget).ConvertToGCode(); }
@@ -54,7 +54,7 @@ void SaveGCode(Fl_Widget* widget, void*) {
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     SaveResultText(path, controller.Text(), controller.AlertsPort());
-    controller.redraw();
+    controller.RedrawView();
 }
 
 void SaveSettings(Fl_Widget* widget, void*) {

@@ -34,7 +34,7 @@ void RotateQuarter(Fl_Widget* widget, void* axis) {
     ModelViewController& controller = ControllerOf(widget);
     controller.RotateSelectedFile(Axis(axis), 0.7853982f);
     controller.UpdateProjectBounds();
-    controller.redraw();
+    controller.RedrawView();
 }
 
 void ObjectName(Fl_Widget* widget, void*) { ControllerOf(widget).SetObjectName(Text(widget)); }
@@ -56,7 +56,7 @@ void AutoRotate(Fl_Widget* widget, void*) {
     std::fflush(stdout);
     ModelViewController& controller = ControllerOf(widget);
     controller.UpdateProjectBounds();
-    controller.redraw();
+    controller.RedrawView();
 }
 
 }  // namespace Callbacks

@@ -72,7 +72,7 @@ void EnableLight(Fl_Widget* widget, void* index) {
         view.make_current();
         view.lights[light].SetEnabled(on);
     }
-    view.redraw();
+    view.RedrawView();
 }
 
 void Debug(Fl_Widget* widget, void*) {

@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "app/draw/DrawCaches.h"
 #include "app/draw/WireBox.h"
 #include "gcode/GCode.h"
 #include "geometry/HsvToRgb.h"
@@ -11,25 +16,36 @@ namespace {
 
 RgbColor Scaled(const RgbColor& c, float factor) { return {c.r * factor, c.g * factor, c.b * factor}; }
 
-void Line(const Vector3f& from, const RgbColor& fromColour, const Vector3f& to, const RgbColor& toColour) {
-    glBegin(GL_LINES);
-    glColor3f(fromColour.r, fromColour.g, fromColour.b);
-    glVertex3f(from.x, from.y, from.z);
-    glColor3f(toColour.r, toColour.g, toColour.b);
-    glVertex3f(to.x, to.y, to.z);
-    glEnd();
+// The lines of the chosen slice, colour and position per end, as
+// glInterleavedArrays takes them: thin (rapid moves) and thick (the rest).
+struct GCodeArrays {
+    std::vector<float> key;
+    const GCodeCommand* data = nullptr;
+    size_t count = 0;
+    std::uint64_t generation = 0;
+    std::vector<float> thin, thick;
+};
+
+void End(std::vector<float>& out, const RgbColor& c, const Vector3f& p) {
+    out.insert(out.end(), {c.r, c.g, c.b, p.x, p.y, p.z});
 }
 
-}  // namespace
+// Everything the colours and the slice depend on.
+std::vector<float> KeyOf(const ProcessController& s) {
+    return {s.GCodeDrawStart,   s.GCodeDrawEnd,   s.GCodeExtrudeHue, s.GCodeExtrudeSat,
+            s.GCodeExtrudeVal,  s.GCodeMoveHue,   s.GCodeMoveSat,    s.GCodeMoveVal,
+            s.MaxPrintSpeedXY,  s.LuminanceShowsSpeed ? 1.0f : 0.0f};
+}
 
-void DrawGCode(const GCode& gcode, const ProcessController& s) {
-    const std::vector<GCodeCommand>& commands = gcode.Commands;
+void Build(GCodeArrays& arrays, const std::vector<GCodeCommand>& commands, const ProcessController& s) {
+    arrays.thin.clear();
+    arrays.thick.clear();
     size_t n = commands.size();
     size_t first = static_cast<size_t>(static_cast<double>(n) * s.GCodeDrawStart);
     size_t end = static_cast<size_t>(static_cast<double>(n) * s.GCodeDrawEnd);
     RgbColor extrude = HsvToRgb(s.GCodeExtrudeHue, s.GCodeExtrudeSat, s.GCodeExtrudeVal);
     RgbColor move = HsvToRgb(s.GCodeMoveHue, s.GCodeMoveSat, s.GCodeMoveVal);
-    const RgbColor red{1, 0, 0}, green{0, 1, 0};
+    const RgbColor red{1, 0, 0}, green{0, 1, 0}, rapid{0.75f, 0, 0};
 
     Vector3f pen;
     RgbColor previous;
@@ -40,28 +56,25 @@ void DrawGCode(const GCode& gcode, const ProcessController& s) {
         bool last = i + 1 == end;
         switch (command.Kind) {
         case RapidMove:
-            glLineWidth(1);
-            Line(pen, {0.75f, 0, 0}, command.Position, {0.75f, 0, 0});
+            End(arrays.thin, rapid, pen);
+            End(arrays.thin, rapid, command.Position);
             break;
         case LinearMove: {
-            glLineWidth(3);
             bool travel = command.Extrusion == lastE;
             float factor = command.FeedRate / s.MaxPrintSpeedXY * (travel ? 0.5f : 1.0f);
             if (!s.LuminanceShowsSpeed) factor = 1;
             RgbColor colour = Scaled(travel ? move : extrude, factor);
             if (!s.LuminanceShowsSpeed) previous = colour;
-            if (last)
-                Line(pen, red, command.Position, red);
-            else
-                Line(pen, previous, command.Position, colour);
+            End(arrays.thick, last ? red : previous, pen);
+            End(arrays.thick, last ? red : colour, command.Position);
             previous = colour;
             lastE = command.Extrusion;
             break;
         }
         case LinearMove3D: {
             RgbColor colour = extruderOn ? extrude : move;
-            glLineWidth(3);
-            Line(pen, last ? green : colour, command.Position, last ? green : colour);
+            End(arrays.thick, last ? green : colour, pen);
+            End(arrays.thick, last ? green : colour, command.Position);
             previous = colour;
             lastE = command.Extrusion;
             break;
@@ -79,6 +92,37 @@ void DrawGCode(const GCode& gcode, const ProcessController& s) {
         }
         if (command.Kind != ExtruderOn && command.Kind != ExtruderOff) pen = command.Position;
     }
+}
+
+const GCodeArrays& ArraysOf(const GCode& gcode, const ProcessController& s) {
+    static GCodeArrays arrays;
+    std::vector<float> key = KeyOf(s);
+    if (arrays.generation != DrawCacheGeneration() || arrays.key != key || arrays.data != gcode.Commands.data() ||
+        arrays.count != gcode.Commands.size()) {
+        Build(arrays, gcode.Commands, s);
+        arrays.key = key;
+        arrays.data = gcode.Commands.data();
+        arrays.count = gcode.Commands.size();
+        arrays.generation = DrawCacheGeneration();
+    }
+    return arrays;
+}
+
+void DrawLines(const std::vector<float>& ends, float width) {
+    if (ends.empty()) return;
+    glLineWidth(width);
+    glInterleavedArrays(GL_C3F_V3F, 0, ends.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() / 6));
+}
+
+}  // namespace
+
+void DrawGCode(const GCode& gcode, const ProcessController& s) {
+    const GCodeArrays& arrays = ArraysOf(gcode, s);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    DrawLines(arrays.thin, 1);
+    DrawLines(arrays.thick, 3);
+    glPopClientAttrib();
     glLineWidth(1);
     DrawWireBox(gcode.BoundsMin, gcode.BoundsMax);
 }

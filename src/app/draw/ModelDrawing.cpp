@@ -2,6 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
+
+#include "app/draw/DrawCaches.h"
 #include "app/draw/GlSliceDrawing.h"
 #include "app/draw/WireBox.h"
 #include "geometry/HsvToRgb.h"
@@ -25,19 +31,45 @@ void SetMaterial(const RgbColor& diffuse, float alpha, float highlight) {
     glMaterialfv(GL_FRONT, GL_EMISSION, emission);
 }
 
+// Normal and position of every corner, as glInterleavedArrays takes them.
+struct PolygonArrays {
+    std::uint64_t generation = 0;
+    const Triangle* data = nullptr;
+    size_t count = 0;
+    std::vector<float> normalsAndCorners;
+};
+
+const std::vector<float>& ArraysOf(const STLModel& model) {
+    static std::unordered_map<const STLModel*, PolygonArrays> cache;
+    if (cache.size() > 64) cache.clear();  // models come and go with the project
+    PolygonArrays& arrays = cache[&model];
+    if (arrays.generation == DrawCacheGeneration() && arrays.data == model.triangles.data() &&
+        arrays.count == model.triangles.size())
+        return arrays.normalsAndCorners;
+    arrays.generation = DrawCacheGeneration();
+    arrays.data = model.triangles.data();
+    arrays.count = model.triangles.size();
+    std::vector<float>& out = arrays.normalsAndCorners;
+    out.clear();
+    out.reserve(model.triangles.size() * 18);
+    for (const Triangle& t : model.triangles)
+        for (const Vector3f* corner : {&t.A, &t.B, &t.C}) {
+            out.insert(out.end(), {t.Normal.x, t.Normal.y, t.Normal.z, corner->x, corner->y, corner->z});
+        }
+    return out;
+}
+
 void DrawPolygons(const STLModel& model) {
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_TRIANGLES);
-    for (const Triangle& t : model.triangles) {
-        glNormal3f(t.Normal.x, t.Normal.y, t.Normal.z);
-        Vertex(t.A);
-        Vertex(t.B);
-        Vertex(t.C);
-    }
-    glEnd();
+    const std::vector<float>& arrays = ArraysOf(model);
+    if (arrays.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glInterleavedArrays(GL_N3F_V3F, 0, arrays.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(arrays.size() / 6));
+    glPopClientAttrib();
 }
 
 void DrawWireframe(const STLModel& model, const ProcessController& s, float alpha) {
