@@ -1,7 +1,10 @@
 #include "slicer/Converter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +108,77 @@ bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, float
     return false;
 }
 
+// One file of the project, placed for printing.
+struct PlacedFile {
+    const RFO_File* file;
+    Matrix4f transform;
+};
+
+// A layer's heights and number, as the conversion loop steps them.
+struct LayerStep {
+    float sliceHeight;
+    float printHeight;
+    int layerNumber;
+};
+
+std::vector<LayerStep> LayerSteps(const ProcessController& s, float printHeight) {
+    std::vector<LayerStep> steps;
+    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
+    int layerNumber = 0;
+    bool layersRise = s.LayerThickness > 0;
+    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+        steps.push_back({sliceHeight, printHeight, layerNumber});
+        ++layerNumber;
+        printHeight += s.LayerThickness;
+        float nextHeight = sliceHeight + s.LayerThickness;
+        layersRise = nextHeight > sliceHeight;
+        sliceHeight = nextHeight;
+    }
+    return steps;
+}
+
+// What one file's layer prints: its outlines and its infill.
+struct LayerGeometry {
+    CuttingPlane plane;
+    std::vector<Vector2f> infill;
+};
+
+LayerGeometry ComputeLayer(const ProcessController& s, const LayerStep& step, const PlacedFile& placed) {
+    LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
+    LayerGeometry geometry;
+    geometry.plane = CutAndLink(job, placed.file->model, placed.transform);
+    geometry.infill = InfillInsideShells(job, geometry.plane);
+    return geometry;
+}
+
+// Runs work(0) ... work(count - 1) on up to `threads` threads; the first
+// exception a task throws is thrown again here.
+template <typename Work>
+void ParallelFor(size_t count, int threads, Work work) {
+    if (threads <= 1 || count <= 1) {
+        for (size_t i = 0; i < count; ++i) work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    auto run = [&] {
+        for (size_t i = next++; i < count && !failed; i = next++) {
+            try {
+                work(i);
+            } catch (...) {
+                if (!failed.exchange(true)) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    int started = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(threads)));
+    for (int t = 1; t < started; ++t) pool.emplace_back(run);
+    run();
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void CountLayer(Converter::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
                 bool laidMaterial) {
     if (!(heights.first < sliceHeight && sliceHeight < heights.second)) return;
@@ -122,7 +196,6 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         progress->SetMaximum(s.projectMax.z);
     }
     s.printOffset = s.PrintMargin;
-    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
     s.gcode.Commands.clear();
     float printHeight = s.PrintMargin.z;
     if (s.RaftEnable) {
@@ -131,42 +204,46 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         MakeRaft(s, state, printHeight);
     }
     std::vector<std::pair<float, float>> fileHeights;
+    std::vector<PlacedFile> files;
     report.clear();
     for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
         for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
             const RFO_File& file = s.rfo.Objects[i].files[j];
             Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
+            files.push_back({&file, transform});
             fileHeights.push_back(PlacedHeights(file.model, transform));
             report.push_back({file.location, 0, 0});
         }
+    std::vector<LayerStep> steps = LayerSteps(s, printHeight);
+    int threadCount = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // A few layers per thread at a time: the geometry of layers not yet
+    // emitted is all that is kept.
+    size_t chunk = static_cast<size_t>(threadCount) * 4;
     float E = 0;
-    int layerNumber = 0;
-    bool layersRise = s.LayerThickness > 0;
-    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
-        if (progress) {
-            progress->SetValue(sliceHeight);
-            progress->LetEventsRun();
-        }
-        LayerJob job{s, sliceHeight, printHeight, layerNumber};
-        size_t fileNumber = 0;
-        for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j, ++fileNumber) {
-                Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
-                CuttingPlane plane = CutAndLink(job, s.rfo.Objects[i].files[j].model, transform);
-                std::vector<Vector2f> infill = InfillInsideShells(job, plane);
+    std::vector<LayerGeometry> geometry;
+    for (size_t first = 0; first < steps.size(); first += chunk) {
+        size_t layers = std::min(chunk, steps.size() - first);
+        geometry.assign(layers * files.size(), LayerGeometry());
+        ParallelFor(geometry.size(), threadCount, [&](size_t k) {
+            geometry[k] = ComputeLayer(s, steps[first + k / files.size()], files[k % files.size()]);
+        });
+        for (size_t layer = 0; layer < layers; ++layer) {
+            const LayerStep& step = steps[first + layer];
+            if (progress) {
+                progress->SetValue(step.sliceHeight);
+                progress->LetEventsRun();
+            }
+            for (size_t f = 0; f < files.size(); ++f) {
+                LayerGeometry& g = geometry[layer * files.size() + f];
                 size_t commandsBefore = s.gcode.Commands.size();
                 float eBefore = E;
-                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
+                MakeLayerGCode(state, E, g.plane, g.infill, s.gcode.Commands, step.printHeight, s.MinPrintSpeedXY,
                                s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
                                s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
-                CountLayer(report[fileNumber], fileHeights[fileNumber], sliceHeight,
+                CountLayer(report[f], fileHeights[f], step.sliceHeight,
                            LaysMaterial(s.gcode.Commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }
-        ++layerNumber;
-        printHeight += s.LayerThickness;
-        float nextHeight = sliceHeight + s.LayerThickness;
-        layersRise = nextHeight > sliceHeight;
-        sliceHeight = nextHeight;
+        }
     }
     output.clear();
     s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);

@@ -23,6 +23,11 @@ public:
 
     LayerPathState state;
 
+    // How many threads compute the layers' geometry (cut, link, shrink,
+    // infill); 0: one per core.  The commands are emitted in order on the
+    // calling thread whatever the count, so the G-code does not depend on it.
+    int threads = 0;
+
     // For every model file of the last conversion, in project order (the
     // files of object 0, then of object 1, ...): how many layers reach into
     // the file's height and how many of those print nothing for it (a cut
