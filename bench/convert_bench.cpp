@@ -5,7 +5,8 @@
 //
 //   convert_bench [FACETS] [NAME-PART] [nice]
 //
-// FACETS sizes the generated models (default 100000); NAME-PART runs only
+// VEXILO_THREADS=N in the environment computes the layers on N threads (default:
+// one per core).  FACETS sizes the generated models (default 100000); NAME-PART runs only
 // the cases whose name contains it; "nice" shrinks with the nice method.  Each case runs in a child process of
 // its own, so that its peak memory (ru_maxrss) is its own.
 #include <sys/resource.h>
@@ -60,6 +61,7 @@ Figures Convert(const Case& c, bool nice) {
     figures.facets = model.triangles.size();
     settings.UpdateProjectBounds(nullptr);
     Converter converter;
+    if (const char* threads = std::getenv("VEXILO_THREADS")) converter.threads = std::atoi(threads);
     std::string text;
     auto start = std::chrono::steady_clock::now();
     converter.ConvertToGCode(settings, text, settings.GCodeStartText, settings.GCodeLayerText,

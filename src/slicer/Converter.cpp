@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,9 +28,27 @@ struct LayerJob {
     int layerNumber;
 };
 
+// The index of the triangles spanning each height, made the first time a
+// cut of the file does not link and shared by every layer (and thread) after.
+class SharedIndex {
+public:
+    SharedIndex(const STLModel& model, const Matrix4f& transform) : model_(model), transform_(transform) {}
+    const SliceIndex& Get() const {
+        std::call_once(made_, [this] { index_ = SliceIndex(model_, transform_); });
+        return index_;
+    }
+
+private:
+    const STLModel& model_;
+    Matrix4f transform_;
+    mutable std::once_flag made_;
+    mutable SliceIndex index_;
+};
+
 // Cuts and links at the slice height, or at the lowest height above it, in
 // steps of 0.1, where the cut links.  A cut above the model's top is empty.
-CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix4f& transform) {
+CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix4f& transform,
+                        const SharedIndex& shared) {
     const ProcessController& s = job.settings;
     float shrinkDistance = s.ExtrudedMaterialWidth * 0.5f;
     bool nice = s.ShrinkQuality != 0;
@@ -38,7 +58,7 @@ CuttingPlane CutAndLink(const LayerJob& job, const STLModel& model, const Matrix
     if (ok) return plane;
     // Retries, on an open mesh often up to the model's top: cut through an
     // index that visits only the triangles spanning the height.
-    SliceIndex index(model, transform);
+    const SliceIndex& index = shared.Get();
     float cutHeight = job.sliceHeight;
     while (!ok) {
         float higher = cutHeight + 0.1f;
@@ -112,6 +132,7 @@ bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, float
 struct PlacedFile {
     const RFO_File* file;
     Matrix4f transform;
+    std::unique_ptr<SharedIndex> index;
 };
 
 // A layer's heights and number, as the conversion loop steps them.
@@ -146,7 +167,7 @@ struct LayerGeometry {
 LayerGeometry ComputeLayer(const ProcessController& s, const LayerStep& step, const PlacedFile& placed) {
     LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
     LayerGeometry geometry;
-    geometry.plane = CutAndLink(job, placed.file->model, placed.transform);
+    geometry.plane = CutAndLink(job, placed.file->model, placed.transform, *placed.index);
     geometry.infill = InfillInsideShells(job, geometry.plane);
     return geometry;
 }
@@ -210,7 +231,7 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
             const RFO_File& file = s.rfo.Objects[i].files[j];
             Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
-            files.push_back({&file, transform});
+            files.push_back({&file, transform, std::make_unique<SharedIndex>(file.model, transform)});
             fileHeights.push_back(PlacedHeights(file.model, transform));
             report.push_back({file.location, 0, 0});
         }
