@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "ports/PrinterView.h"
 #include "printer/RepRapSerial.h"
+#include "support/DroppingPrinterView.h"
 #include "printer/WireFormat.h"
 
 namespace {
@@ -55,21 +55,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// Log lines are formatted and dropped: the terminal is not part of the figures.
-class DroppingPrinterView : public PrinterView {
-public:
-    void AddLogLine(const std::string&, bool, int) override {}
-    void AddEchoLine(const std::string&) override {}
-    void ClearLog() override {}
-    void SetConnectButtons(bool) override {}
-    void SetCurrentTemp(const std::string&) override {}
-    float SpeedMultiplier() override { return 1.0f; }
-    void SetProgressMaximum(double) override {}
-    void SetProgressValue(double) override {}
-    void SetProgressLabel(const std::string&) override {}
-    void PrintFinished() override {}
-    void PrintStopped(const std::string&) override {}
-};
 
 std::vector<std::string> StillJob(int lines) { return std::vector<std::string>(static_cast<size_t>(lines), "M82"); }
 

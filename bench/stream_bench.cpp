@@ -21,28 +21,14 @@
 #include <string>
 
 #include "ports/GCodeText.h"
-#include "ports/PrinterView.h"
 #include "printer/PrintController.h"
 #include "printer/RepRapSerial.h"
+#include "support/DroppingPrinterView.h"
 #include "settings/ProcessController.h"
 #include "support/firmware/FirmwareSimulator.h"
 
 namespace {
 
-class DroppingPrinterView : public PrinterView {
-public:
-    void AddLogLine(const std::string&, bool, int) override {}
-    void AddEchoLine(const std::string&) override {}
-    void ClearLog() override {}
-    void SetConnectButtons(bool) override {}
-    void SetCurrentTemp(const std::string&) override {}
-    float SpeedMultiplier() override { return 1.0f; }
-    void SetProgressMaximum(double) override {}
-    void SetProgressValue(double) override {}
-    void SetProgressLabel(const std::string&) override {}
-    void PrintFinished() override {}
-    void PrintStopped(const std::string&) override {}
-};
 
 double ProcessCpuSeconds() {
     timespec used{};

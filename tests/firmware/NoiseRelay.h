@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "LinkedProcess.h"
 
 // The firmware folder's line-noise relay between a host and a simulated
 // board: it flips one random bit in the given share of the lines the host
@@ -12,16 +12,11 @@ class NoiseRelay {
 public:
     NoiseRelay(const std::string& firmwarePort, const std::string& link, double rate, int seed,
                const std::string& logFile);
-    ~NoiseRelay();
-    NoiseRelay(const NoiseRelay&) = delete;
-    NoiseRelay& operator=(const NoiseRelay&) = delete;
 
     // Whether the host's port appeared within a few seconds.
-    bool Ready() const { return ready_; }
-    const std::string& Port() const { return link_; }
+    bool Ready() const { return process_.Ready(); }
+    const std::string& Port() const { return process_.Link(); }
 
 private:
-    std::string link_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
+    LinkedProcess process_;
 };

@@ -12,18 +12,10 @@
 
 #include <cstdlib>
 
+#include "app/ports/GuiLock.h"
 #include "ui/MainWindow.h"
 
 namespace {
-
-class GuiLock {
-public:
-    GuiLock() { Fl::lock(); }
-    ~GuiLock() {
-        Fl::unlock();
-        Fl::awake();
-    }
-};
 
 void ShowToggle(Fl_Light_Button* button, const ToggleState& state) {
     button->copy_label(state.label.c_str());

@@ -9,20 +9,10 @@
 
 #include <memory>
 
+#include "app/ports/GuiLock.h"
 #include "ui/MainWindow.h"
 
 namespace {
-
-// The toolkit's global lock for one block of widget work, then a wake-up so
-// that the user-interface thread redraws.
-class GuiLock {
-public:
-    GuiLock() { Fl::lock(); }
-    ~GuiLock() {
-        Fl::unlock();
-        Fl::awake();
-    }
-};
 
 std::string WithoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
