@@ -201,6 +201,12 @@ void LineProtocol::SendProbe(Time now, Steps& steps) {
     Put(std::move(probe), now, steps);
 }
 
+bool LineProtocol::IsJobEntry(const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; }
+
+void LineProtocol::DropWaitingJobEntries() {
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), IsJobEntry), waiting_.end());
+}
+
 bool LineProtocol::HasResetOnTheWay() const {
     auto isReset = [](const Sent& sent) { return sent.kind == Sent::Reset; };
     return std::any_of(inFlight_.begin(), inFlight_.end(), isReset) ||
@@ -242,9 +248,8 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
 void LineProtocol::CheckEnd(Time now, Steps& steps) {
     if (!printing_ || !connected_ || draining_) return;
     if (nextLine_ < 0 || static_cast<std::size_t>(nextLine_) < lines_.size()) return;
-    auto isJob = [](const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; };
-    if (std::any_of(inFlight_.begin(), inFlight_.end(), isJob) ||
-        std::any_of(waiting_.begin(), waiting_.end(), isJob))
+    if (std::any_of(inFlight_.begin(), inFlight_.end(), IsJobEntry) ||
+        std::any_of(waiting_.begin(), waiting_.end(), IsJobEntry))
         return;
     if (unconfirmed_ && open_ && !lines_.empty()) {
         unconfirmed_ = false;
@@ -269,8 +274,7 @@ void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     printing_ = false;
     stopReason_ = reason;
     draining_ = false;
-    auto isJob = [](const Sent& sent) { return sent.kind == Sent::JobLine || sent.kind == Sent::Reset; };
-    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), isJob), waiting_.end());
+    DropWaitingJobEntries();
     // Nothing is waited for any more: no probe follows a stopped job.
     inFlight_.clear();
     bytesInFlight_ = 0;
@@ -515,8 +519,7 @@ void LineProtocol::Serve(Time now, Steps& steps) {
              steps);
         return;
     }
-    auto isResetOrLine = [](const Sent& sent) { return sent.kind == Sent::Reset || sent.kind == Sent::JobLine; };
-    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), isResetOrLine), waiting_.end());
+    DropWaitingJobEntries();
     if (resetLost_) {
         resetLost_ = false;
         waiting_.push_front(lastReset_);

@@ -129,6 +129,9 @@ private:
     void HandleResend(const std::string& rest, Time now, Steps& steps);
     void HandleBadRequest(const std::string& what, Steps& steps);
     bool HasResetOnTheWay() const;
+    // Job lines and the line counter reset, as against unnumbered commands.
+    static bool IsJobEntry(const Sent& sent);
+    void DropWaitingJobEntries();
     void ResolveFront();
     void ResolveThroughTemperatureRequest();
     bool ResolveRejected(int requested);
