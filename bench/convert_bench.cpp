@@ -42,6 +42,17 @@ struct Figures {
     size_t textBytes = 0;
 };
 
+// Turns the mesh so that its y axis points up (corners reordered so that
+// the facets still face outward).
+std::vector<Triangle> StandUp(std::vector<Triangle> mesh) {
+    auto turn = [](Vector3f& v) { std::swap(v.y, v.z); };
+    for (Triangle& t : mesh) {
+        turn(t.A), turn(t.B), turn(t.C), turn(t.Normal);
+        std::swap(t.B, t.C);
+    }
+    return mesh;
+}
+
 bool Load(const Case& c, STLModel& model) {
     if (c.path.empty()) {
         model = ModelOf(c.generate());
@@ -121,6 +132,18 @@ int main(int argc, char** argv) {
                          MeshDamage damage;
                          damage.seed = 42;
                          return DamageMesh(MakeTessellatedSolid(facets), damage);
+                     }});
+
+    // Standing up, the torus is 100 mm tall: 250 layers, and retries that
+    // climb far.
+    cases.push_back({"standing open torus", "", [facets] {
+                         MeshDamage damage;
+                         damage.seed = 43;
+                         return DamageMesh(StandUp(MakeTessellatedSolid(facets)), damage);
+                     }});
+    cases.push_back({"standing torus, a few holes", "", [facets] {
+                         MeshDamage damage{0.0005, 0.0005, 0.0005, 0.05f, 44};
+                         return DamageMesh(StandUp(MakeTessellatedSolid(facets)), damage);
                      }});
 
     for (const Case& c : cases)

@@ -47,6 +47,12 @@ struct CuttingPlane {
     // the outlines closed before stay in polygons.  z is the drawing height.
     bool LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
                       SliceDrawing* drawing = nullptr);
+    // Its two steps: joining the lines into polygons (the same result and
+    // outlines as above), then shrinking them into offsetPolygons (which
+    // LinkOutlines skips for a cut without vertices).
+    bool CloseOutlines(float z, SliceDrawing* drawing = nullptr);
+    void ShrinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
+                        SliceDrawing* drawing = nullptr);
 
     // Debug drawing of the cut lines, their ends and optional numbers.
     void DrawCut(float z, bool drawVertexNumbers, bool drawLineNumbers, SliceDrawing* drawing) const;

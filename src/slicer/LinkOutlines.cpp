@@ -41,8 +41,7 @@ void DrawOutlines(SliceDrawing* drawing, const std::vector<Polygon>& polygons, f
 
 }  // namespace
 
-bool CuttingPlane::LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
-                                SliceDrawing* drawing) {
+bool CuttingPlane::CloseOutlines(float z, SliceDrawing* drawing) {
     if (vertices.empty()) return true;
     if (!LinesInRange(lines, vertices.size())) return false;
     DrawPoints(drawing, vertices, 5, false, z);
@@ -53,10 +52,22 @@ bool CuttingPlane::LinkOutlines(float z, float shrinkDistance, bool display, boo
 
     if (!TraceOutlines(lines, vertices, polygons)) return false;
     RemoveCollinearPoints(polygons, 0.001f);
+    return true;
+}
+
+void CuttingPlane::ShrinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
+                                  SliceDrawing* drawing) {
     if (nice)
         ShrinkNice(*this, shrinkDistance, z, shellCount, drawing);
     else
         ShrinkFast(*this, shrinkDistance, z, display, shellCount, drawing);
     DrawOutlines(drawing, polygons, z);
+}
+
+bool CuttingPlane::LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
+                                SliceDrawing* drawing) {
+    if (vertices.empty()) return true;
+    if (!CloseOutlines(z, drawing)) return false;
+    ShrinkOutlines(z, shrinkDistance, display, nice, shellCount, drawing);
     return true;
 }

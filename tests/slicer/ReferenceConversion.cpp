@@ -1,0 +1,103 @@
+#include "ReferenceConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "settings/ProcessController.h"
+#include "slicer/CuttingPlane.h"
+#include "slicer/Infill.h"
+#include "slicer/LayerPath.h"
+#include "slicer/Raft.h"
+#include "slicer/Shrink.h"
+
+namespace {
+
+float HighestFiniteCorner(const STLModel& model, const Matrix4f& transform) {
+    float top = -std::numeric_limits<float>::infinity();
+    for (const Triangle& t : model.triangles)
+        for (const Vector3f* corner : {&t.A, &t.B, &t.C}) {
+            float z = transform.transformPoint(*corner).z;
+            if (std::isfinite(z)) top = std::max(top, z);
+        }
+    return top;
+}
+
+CuttingPlane CutAndLink(const ProcessController& s, const STLModel& model, const Matrix4f& transform, float z) {
+    float k = s.ExtrudedMaterialWidth * 0.5f;
+    bool nice = s.ShrinkQuality != 0;
+    CuttingPlane plane;
+    plane.Cut(model, z, transform);
+    float top = HighestFiniteCorner(model, transform);
+    while (!plane.LinkOutlines(z, k, s.DisplayCuttingPlane, nice, s.ShellCount)) {
+        float higher = z + 0.1f;
+        if (!(higher <= top) || higher == z) {
+            plane.lines.clear();
+            plane.vertices.clear();
+            plane.polygons.clear();
+            plane.offsetPolygons.clear();
+            break;
+        }
+        z = higher;
+        plane.Cut(model, z, transform);
+    }
+    return plane;
+}
+
+std::vector<Vector2f> Infill(const ProcessController& s, const CuttingPlane& plane, float sliceHeight,
+                             float printHeight, int layerNumber) {
+    std::vector<Vector2f> infill;
+    if (s.ShellOnly) return infill;
+    CuttingPlane inner = plane;
+    inner.polygons = inner.offsetPolygons;
+    inner.offsetPolygons.clear();
+    float k = s.ExtrudedMaterialWidth * 0.5f;
+    if (s.ShrinkQuality == 0)
+        ShrinkFast(inner, k, sliceHeight, s.DisplayCuttingPlane, s.ShellCount);
+    else
+        ShrinkNice(inner, k, sliceHeight, s.ShellCount);
+    MakeInfill(inner, infill, layerNumber, printHeight, s.InfillDistance, s.InfillRotation, s.InfillRotationPrLayer,
+               s.DisplayDebuginFill);
+    return infill;
+}
+
+}  // namespace
+
+std::string ConvertByReference(ProcessController& s) {
+    LayerPathState state;
+    s.printOffset = s.PrintMargin;
+    s.gcode.Commands.clear();
+    float printHeight = s.PrintMargin.z;
+    float raft = 0;
+    if (s.RaftEnable) {
+        s.printOffset.x += s.RaftSize;
+        s.printOffset.y += s.RaftSize;
+        MakeRaft(s, state, printHeight);
+        raft = s.RaftSize;
+    }
+    float E = 0;
+    int layerNumber = 0;
+    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
+    bool layersRise = s.LayerThickness > 0;
+    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+        for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
+            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+                Matrix4f transform = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
+                transform.m[12] += s.PrintMargin.x + raft;
+                transform.m[13] += s.PrintMargin.y + raft;
+                CuttingPlane plane = CutAndLink(s, s.rfo.Objects[i].files[j].model, transform, sliceHeight);
+                std::vector<Vector2f> infill = Infill(s, plane, sliceHeight, printHeight, layerNumber);
+                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
+                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
+                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
+            }
+        ++layerNumber;
+        printHeight += s.LayerThickness;
+        float nextHeight = sliceHeight + s.LayerThickness;
+        layersRise = nextHeight > sliceHeight;
+        sliceHeight = nextHeight;
+    }
+    std::string output;
+    s.gcode.RenderText(output, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText, s.UseIncrementalEcode);
+    return output;
+}
