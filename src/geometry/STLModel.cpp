@@ -1,12 +1,14 @@
 #include "geometry/STLModel.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
 #include "geometry/StlBinaryReader.h"
+#include "geometry/StlFile.h"
+#include "geometry/StlForm.h"
 #include "geometry/StlTextReader.h"
 #include "ports/Alerts.h"
 
@@ -15,17 +17,6 @@ namespace {
 const float kFarAway = 1e8f;
 const float kPi = 3.14159265358979f;
 
-// The first four bytes of the file are "soli", in any case: a text file
-// written in capitals is text too.  A binary file with such a header still
-// reaches the binary reader when the text reader fails on it.
-bool StartsLikeText(std::FILE* file) {
-    char start[4];
-    if (std::fread(start, 1, 4, file) != 4) return false;
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(start[i])) != "soli"[i]) return false;
-    return true;
-}
-
 void Widen(Vector3f& min, Vector3f& max, const Vector3f& p) {
     for (int i = 0; i < 3; ++i) {
         if (p[i] < min[i]) min[i] = p[i];
@@ -33,13 +24,19 @@ void Widen(Vector3f& min, Vector3f& max, const Vector3f& p) {
     }
 }
 
-bool ReadText(const std::string& fileName, std::vector<Triangle>& triangles) {
+bool ReadText(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport& report) {
     try {
-        return ReadStlText(fileName, triangles);
-    } catch (const std::exception&) {
+        return ReadStlText(fileName, triangles, &report);
+    } catch (const std::bad_alloc&) {
         triangles.clear();
+        report.refusal = "not enough memory to read it";
         return false;
     }
+}
+
+std::string DroppedFacetsNotice(const std::string& fileName, size_t dropped) {
+    return fileName + ": " + std::to_string(dropped) + (dropped == 1 ? " facet" : " facets") +
+           " left out, a corner coordinate is not a finite number";
 }
 
 // Box sides: 0 = -X, 1 = +X, 2 = -Y, 3 = +Y, 4 = -Z, 5 = +Z.
@@ -63,19 +60,26 @@ bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinar
     triangles.clear();
     Min = {500, 500, 500};
     Max = {-500, -500, -500};
-    std::FILE* probe = std::fopen(fileName.c_str(), "rb");
-    if (!probe) return false;
-    bool text = !forceBinary && StartsLikeText(probe);
-    std::fclose(probe);
+    StlReadReport report;
+    bool text = false;
+    {
+        StlFile probe(fileName);
+        if (!probe.file()) {
+            if (alerts && !probe.refusal().empty()) alerts->Alert("Error reading file: " + fileName + ": " + probe.refusal());
+            return false;
+        }
+        text = !forceBinary && IsStlText(probe.file(), probe.size());
+    }
 
     Min = {kFarAway, kFarAway, kFarAway};
     Max = {-kFarAway, -kFarAway, -kFarAway};
-    bool read = text && ReadText(fileName, triangles);
-    if (!read) read = ReadStlBinary(fileName, triangles);
+    bool read = text ? ReadText(fileName, triangles, report) : ReadStlBinary(fileName, triangles, &report);
     if (!read) {
-        if (alerts) alerts->Alert("Error reading file: " + fileName);
+        std::string reason = report.refusal.empty() ? "" : ": " + report.refusal;
+        if (alerts) alerts->Alert("Error reading file: " + fileName + reason);
         return false;
     }
+    if (report.droppedFacets > 0 && alerts) alerts->Alert(DroppedFacetsNotice(fileName, report.droppedFacets));
     for (const Triangle& t : triangles) {
         Widen(Min, Max, t.A);
         Widen(Min, Max, t.B);

@@ -18,9 +18,10 @@ public:
     Vector3f Center{100, 100, 100};
 
     // Replaces the content with the file's.  True when a model was produced
-    // (possibly empty or partial); false when the file cannot be opened or
-    // read in either form.  The alert "Error reading file: NAME" goes to
-    // alerts when given.
+    // (possibly empty or partial); false when the file cannot be opened, is
+    // not a regular file, or is refused by the reader of its form.  Refusals
+    // go to alerts, when given, as "Error reading file: NAME: reason"; facets
+    // left out for non-finite coordinates are told there once.
     bool Read(const std::string& fileName, Alerts* alerts = nullptr, bool forceBinary = false);
 
     // Turns about the axis (any length, radians, right-hand rule) keeping Min.

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "geometry/FacetNormal.h"
+#include "geometry/StlFiniteCorners.h"
+#include "geometry/StlBinaryLayout.h"
+#include "geometry/StlFile.h"
 
 namespace {
 
-const size_t kHeaderSize = 80;
-const size_t kPreambleSize = kHeaderSize + 4;
-const size_t kRecordSize = 50;
+const size_t kRecordSize = StlBinaryLayout::kRecordSize;
 const size_t kRecordsPerChunk = 4096;
 
 uint32_t ReadUint32(const unsigned char* p) {
@@ -42,41 +42,44 @@ Triangle DecodeRecord(const unsigned char* record) {
     return triangle;
 }
 
-// How many whole records the file can hold after its preamble; when the size
-// cannot be told, a modest guess so that a huge count is never reserved.
-uint64_t RecordsInFile(const std::string& fileName) {
-    std::error_code error;
-    uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error) return kRecordsPerChunk;
-    return size < kPreambleSize ? 0 : (size - kPreambleSize) / kRecordSize;
-}
-
-// Room is reserved for no more records than the file can hold, so a count
-// that lies never asks for an impossible amount of memory.
-void ReadRecords(std::FILE* file, uint32_t count, uint64_t recordsInFile, std::vector<Triangle>& triangles) {
-    triangles.reserve(triangles.size() + static_cast<size_t>(std::min<uint64_t>(count, recordsInFile)));
+// The layout has been checked, so the count is what the file holds.
+void ReadRecords(std::FILE* file, uint32_t count, std::vector<Triangle>& triangles, size_t& dropped) {
+    if (std::fseek(file, static_cast<long>(StlBinaryLayout::kPreambleSize), SEEK_SET) != 0)
+        throw std::runtime_error("seek error");
+    triangles.reserve(triangles.size() + count);
     std::unique_ptr<unsigned char[]> chunk(new unsigned char[kRecordSize * kRecordsPerChunk]);
     uint64_t remaining = count;
     while (remaining > 0) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, kRecordsPerChunk));
         size_t got = std::fread(chunk.get(), kRecordSize, wanted, file);
         if (std::ferror(file)) throw std::runtime_error("read error");
-        for (size_t i = 0; i < got; ++i) triangles.push_back(DecodeRecord(chunk.get() + i * kRecordSize));
-        if (got < wanted) return;  // the data ends before the announced count
+        for (size_t i = 0; i < got; ++i) {
+            Triangle triangle = DecodeRecord(chunk.get() + i * kRecordSize);
+            if (HasFiniteCorners(triangle))
+                triangles.push_back(triangle);
+            else
+                ++dropped;
+        }
+        if (got < wanted) return;  // the file shrank while being read
         remaining -= got;
     }
 }
 
 }  // namespace
 
-bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    unsigned char preamble[kPreambleSize];
-    if (std::fread(preamble, 1, kPreambleSize, file.get()) != kPreambleSize) return false;
-    uint32_t count = ReadUint32(preamble + kHeaderSize);
+bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport* report) {
+    StlReadReport ignored;
+    StlReadReport& out = report ? *report : ignored;
+    StlFile opened(fileName);
+    out.refusal = opened.refusal();
+    if (!opened.file()) return false;
+    StlBinaryLayout layout(opened.file(), opened.size());
+    if (!layout.Fits()) {
+        out.refusal = layout.Mismatch();
+        return false;
+    }
     try {
-        ReadRecords(file.get(), count, RecordsInFile(fileName), triangles);
+        ReadRecords(opened.file(), layout.announced(), triangles, out.droppedFacets);
     } catch (const std::exception&) {
         std::cout << "Exception opening/reading file" << std::endl;
     }

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "geometry/StlReadReport.h"
 #include "geometry/Triangle.h"
 
 // Reads the binary form of STL, appending one triangle per facet record with
-// the normal recomputed from the corners.  Reading stops at the end of the
-// data when the file holds fewer records than it announces.  A failure while
-// reading (no memory, a read error) writes "Exception opening/reading file"
-// to standard output and keeps what was read.  False only when the file
-// cannot be opened or is shorter than its 84-byte header and count.
-bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles);
+// the normal recomputed from the corners.  A file whose size does not fit
+// its announced facet count (84 + 50 bytes per facet, then only zero bytes)
+// is refused, and so is a file that is not a regular file.  Facets with a
+// non-finite corner coordinate are left out and counted.  A read error
+// while reading the records writes "Exception opening/reading file" to
+// standard output and keeps what was read.  False when the file cannot be
+// opened or is refused; the report, when given, says why.
+bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport* report = nullptr);

@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "geometry/StlReadReport.h"
 #include "geometry/Triangle.h"
 
 // Reads the text form of STL into triangles (corners in file order, normals
-// as written).  False when the file cannot be opened as text, or a line
-// starts with an unrecognized word, or the file holds a zero byte; the
-// latter two write the reader's fatal error message to standard output.
-// Triangles are only appended on success.
-bool ReadStlText(const std::string& fileName, std::vector<Triangle>& triangles);
+// as written unless they contradict the corners).  Tolerated: a UTF-8 byte
+// order mark, blank and comment lines anywhere, a missing "solid" line,
+// CR LF line ends, zero bytes and blanks after the last line, a missing
+// end-of-facet line, and decimal commas on a number line that holds no
+// point ("vertex 1,5 2 0,25").  Facets with a non-finite corner coordinate
+// are left out and counted.  False when the file cannot be opened or is
+// refused; the report, when given, says why, naming the line.  An
+// unrecognized word also writes the reader's fatal error message to
+// standard output.  Triangles are only appended on success.
+bool ReadStlText(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport* report = nullptr);

@@ -36,36 +36,71 @@ protected:
     std::string output;
 };
 
+uint64_t ReadCount(const std::string& bytes) {
+    uint64_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(bytes[80 + i]);
+    return count;
+}
+
 std::string FacetText(const Vector3f& a, const Vector3f& b, const Vector3f& c) {
     return StlText({{a, b, c, FacetNormal(a, b, c)}}).substr(std::string("solid vexilo\n").size());
 }
 
-TEST_F(StlBadInputTest, BinaryCountsBeyondTheDataStopAtTheEnd) {
+TEST_F(StlBadInputTest, BinaryCountsThatDoNotFitTheSizeAreRefused) {
     std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 30});
     std::vector<Triangle> three(box.begin(), box.begin() + 3);
-    struct Case { const char* name; uint32_t announced; std::string tail; size_t expected; };
+    const std::string tooFew = ", but the file has 234 bytes, room for 3 facets";
+    struct Case { const char* name; uint32_t announced; std::string tail; const char* refusal; };
     const Case cases[] = {
-        {"ten announced, three held", 10, "", 3},
-        {"a torn last record", 10, std::string(20, '\x01'), 3},
-        {"four billion announced", 0xFFFFFFFFu, "", 3},
-        {"fewer announced than held", 2, "", 2},
+        {"ten announced, three held", 10, "", "announces 10 facets, which take 584 bytes"},
+        {"a torn last record", 10, std::string(20, '\x01'), "but the file has 254 bytes, room for 3 facets"},
+        {"four billion announced", 0xFFFFFFFFu, "", "announces 4294967295 facets"},
+        {"fewer announced than held", 2, "",
+         "announces 2 facets, which take 184 bytes, but the file has 234 bytes, room for 3 facets (the bytes past "
+         "the announced facets are not zero padding)"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Read(StlBinaryWithCount(three, c.announced) + c.tail)) << c.name;
-        EXPECT_EQ(model.triangles.size(), c.expected) << c.name;
+        alerts.texts.clear();
+        EXPECT_FALSE(Read(StlBinaryWithCount(three, c.announced) + c.tail)) << c.name;
+        EXPECT_TRUE(model.triangles.empty()) << c.name;
         EXPECT_EQ(output, "") << c.name;
-        EXPECT_TRUE(alerts.texts.empty()) << c.name;
-        EXPECT_EQ(model.Min, Vector3f(0, 0, 0)) << c.name;  // oriented and moved as usual
+        ASSERT_EQ(alerts.texts.size(), 1u) << c.name;
+        EXPECT_EQ(alerts.texts[0].rfind("Error reading file: " + dir.file("model.stl") + ": the binary STL header", 0), 0u)
+            << alerts.texts[0];
+        EXPECT_NE(alerts.texts[0].find(c.refusal), std::string::npos) << alerts.texts[0];
     }
+    alerts.texts.clear();
+    EXPECT_FALSE(Read(StlBinaryWithCount(three, 10)));
+    EXPECT_EQ(alerts.texts.at(0), "Error reading file: " + dir.file("model.stl") +
+                                      ": the binary STL header announces 10 facets, which take 584 bytes" + tooFew);
+}
+
+TEST_F(StlBadInputTest, BinaryZeroPaddingAfterTheRecordsIsAccepted) {
+    std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 30});
+    const size_t paddings[] = {0, 1, 49, 50, 512, 70000};
+    for (size_t padding : paddings) {
+        ASSERT_TRUE(Read(StlBinary(box) + std::string(padding, '\0'))) << padding;
+        EXPECT_EQ(model.triangles.size(), box.size()) << padding;
+        EXPECT_EQ(model.Min, Vector3f(0, 0, 0)) << padding;  // oriented and moved as usual
+        EXPECT_TRUE(alerts.texts.empty()) << padding;
+    }
+    EXPECT_FALSE(Read(StlBinary(box) + std::string(600, '\0') + "x"));
 }
 
 TEST_F(StlBadInputTest, FilesTooShortForAnyForm) {
-    const std::string contents[] = {"", "x", "soli", std::string(83, '\0'), "solid\nnonsense\n"};
-    for (const std::string& content : contents) {
+    struct Case { std::string content; const char* reason; };
+    const Case cases[] = {
+        {"", "the file is empty"},
+        {"x", "the file has 1 byte, fewer than the 84 bytes of a binary STL header and facet count"},
+        {"soli", "the file has 4 bytes, fewer than the 84 bytes of a binary STL header and facet count"},
+        {std::string(83, '\0'), "the file has 83 bytes, fewer than the 84 bytes of a binary STL header and facet count"},
+        {"solid\nnonsense\n", "line 2: expected \"solid\", \"facet\", \"endsolid\" or \"color\", found \"nonsense\""},
+    };
+    for (const Case& c : cases) {
         alerts.texts.clear();
-        EXPECT_FALSE(Read(content)) << content.size();
-        ASSERT_EQ(alerts.texts.size(), 1u) << content.size();
-        EXPECT_EQ(alerts.texts[0], "Error reading file: " + dir.file("model.stl"));
+        EXPECT_FALSE(Read(c.content)) << c.content.size();
+        ASSERT_EQ(alerts.texts.size(), 1u) << c.content.size();
+        EXPECT_EQ(alerts.texts[0], "Error reading file: " + dir.file("model.stl") + ": " + c.reason);
         EXPECT_TRUE(model.triangles.empty());
     }
 }
@@ -101,14 +136,20 @@ TEST_F(StlBadInputTest, OverLongLinesAreCutAt255Characters) {
     const std::string facet = FacetText({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
     // A long name and a long comment: only their start is read, the rest of
     // the line is passed over.
-    std::string longLines = "solid " + std::string(5000, 'n') + "\n#" + std::string(100000, 'c') + "\n" + facet;
+    std::string longLines = "solid " + std::string(5000, 'n') + "\n#" + std::string(65000, 'c') + "\n" + facet;
     std::vector<Triangle> triangles;
     ASSERT_TRUE(ReadStlText(Write(longLines), triangles));
     EXPECT_EQ(triangles.size(), 1u);
 
+    // A comment of 100000 characters is past any sane line length.
+    std::string tooLong = "solid s\n#" + std::string(100000, 'c') + "\n" + facet;
+    EXPECT_FALSE(Read(tooLong));
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], "Error reading file: " + dir.file("model.stl") + ": line 2: longer than 65536 characters");
+    alerts.texts.clear();
+
     // Numbers past the 255th character of a corner line are not seen: the
-    // line does not scan, the facet ends early and the lines after it no
-    // longer fit, so the text form fails.
+    // line does not scan as a corner, so the text form fails.
     std::string farNumbers = "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex" + std::string(300, ' ') +
                              "10 0 0\nvertex 0 10 0\nendloop\nendfacet\n" + facet;
     triangles.clear();
@@ -117,9 +158,11 @@ TEST_F(StlBadInputTest, OverLongLinesAreCutAt255Characters) {
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Unrecognized first word"), std::string::npos);
     EXPECT_TRUE(triangles.empty());
 
-    // A single endless line of an unknown word fails the text form.
-    ASSERT_TRUE(Read("solid s\n" + std::string(300000, 'z')));
-    EXPECT_NE(output.find("STLA_READ - Fatal error!"), std::string::npos);
+    // A single endless line fails the text form, and nothing reads it as
+    // binary.
+    EXPECT_FALSE(Read("solid s\n" + std::string(300000, 'z')));
+    EXPECT_EQ(alerts.texts.at(0), "Error reading file: " + dir.file("model.stl") + ": line 2: longer than 65536 characters");
+    EXPECT_TRUE(model.triangles.empty());
 }
 
 TEST_F(StlBadInputTest, TextPastTheCornerTableIsReadWhole) {
@@ -160,16 +203,21 @@ TEST_F(StlBadInputTest, RandomBytesNeverCrash) {
         std::string bytes(size, '\0');
         for (char& b : bytes) b = static_cast<char>(random() % 256);
         if (round % 3 == 0 && size >= 6) bytes.replace(0, 6, "solid ");
+        alerts.texts.clear();
         bool ok = Read(bytes);
-        bool text = size >= 4 && bytes.compare(0, 4, "soli") == 0;
+        bool text = size >= 5 && bytes.compare(0, 5, "solid") == 0;
         if (!text) {
-            EXPECT_EQ(ok, size >= 84) << round;
-            if (ok) {
-                EXPECT_LE(model.triangles.size(), (size - 84) / 50) << round;
-            }
+            // A binary file is read only when its size fits the count exactly
+            // (random bytes end in zero padding too rarely to matter).
+            uint64_t count = size >= 84 ? ReadCount(bytes) : 0;
+            EXPECT_EQ(ok, size >= 84 && size == 84 + 50 * count) << round;
         }
-        if (!ok) {
-            EXPECT_EQ(alerts.texts.back(), "Error reading file: " + dir.file("model.stl"));
+        if (ok) {
+            EXPECT_LE(model.triangles.size(), size / 50) << round;
+        } else {
+            ASSERT_EQ(alerts.texts.size(), 1u) << round;
+            EXPECT_EQ(alerts.texts[0].rfind("Error reading file: " + dir.file("model.stl") + ": ", 0), 0u)
+                << alerts.texts[0];
         }
     }
 }
@@ -179,7 +227,9 @@ TEST_F(StlBadInputTest, NonFiniteCoordinatesDoNotBreakLoading) {
     std::vector<Triangle> bad = {{{NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {}},
                                  {{0, 0, 0}, {inf, 0, 0}, {0, -inf, 0}, {}}};
     ASSERT_TRUE(Read(StlBinary(bad)));
-    EXPECT_EQ(model.triangles.size(), 2u);
+    EXPECT_TRUE(model.triangles.empty());  // both left out
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{dir.file("model.stl") +
+                                                     ": 2 facets left out, a corner coordinate is not a finite number"});
 }
 
 }  // namespace

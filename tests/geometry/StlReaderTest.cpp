@@ -150,26 +150,27 @@ TEST_F(StlReaderTest, BinaryFileOfNoFacets) {
     EXPECT_EQ(output, "");
 }
 
-TEST_F(StlReaderTest, BlanksBeforeSolidMeanBinary) {
+TEST_F(StlReaderTest, BlanksBeforeSolidStillMeanText) {
     std::string text = StlText(MakeBox({0, 0, 0}, {10, 10, 10}));
     std::string path = Write("indented.stl", "  " + text);
-    std::vector<Triangle> asBinary;
-    ASSERT_TRUE(ReadStlBinary(path, asBinary));
-    ASSERT_TRUE(Read(path));
-    EXPECT_EQ(output.find("STLA_READ"), std::string::npos);  // the text reader never ran
     // The ASCII bytes at offset 80 announce far more facets than the file
-    // holds: reading stops at the end of the data.
-    EXPECT_EQ(model.triangles.size(), (text.size() + 2 - 84) / 50);
-    EXPECT_EQ(model.triangles.size(), asBinary.size());
+    // holds: as binary it is refused.
+    std::vector<Triangle> asBinary;
+    EXPECT_FALSE(ReadStlBinary(path, asBinary));
+    EXPECT_TRUE(asBinary.empty());
+    ASSERT_TRUE(Read(path));
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(model.triangles.size(), 12u);
+    ExpectVector(model.Max, {10, 10, 10}, 1e-4f);
 }
 
-TEST_F(StlReaderTest, BinaryWithSolidHeaderFallsBackFromText) {
+TEST_F(StlReaderTest, BinaryWithSolidHeaderIsReadAsBinary) {
     std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 30});
     const std::string headers[] = {"solid binary, padded with zero bytes",
                                    "solid binary, padded with blanks" + std::string(60, ' ')};
     for (const std::string& header : headers) {
         ASSERT_TRUE(Read(Write("solid-binary.stl", StlBinary(box, header)))) << header;
-        EXPECT_EQ(output, kFatalError) << header;
+        EXPECT_EQ(output, "") << header;  // its size fits its count: the text reader never runs
         ASSERT_EQ(model.triangles.size(), box.size()) << header;
         // The largest sides (-X, +X) are turned down: 10 x 20 x 30 lies as 30 x 20 x 10.
         ExpectVector(model.Max, {30, 20, 10}, 1e-4f);
@@ -222,12 +223,13 @@ TEST_F(StlReaderTest, SharedCornersKeepTheirCoordinates) {
     }
 }
 
-TEST_F(StlReaderTest, UnrecognizedWordTriesBinaryThenAlerts) {
+TEST_F(StlReaderTest, UnrecognizedWordIsRefusedWithItsLine) {
     std::string path = Write("words.stl", "solid x\nhello world\n");
     EXPECT_FALSE(Read(path));
     EXPECT_EQ(output, kFatalError);
     ASSERT_EQ(alerts.texts.size(), 1u);
-    EXPECT_EQ(alerts.texts[0], "Error reading file: " + path);
+    EXPECT_EQ(alerts.texts[0], "Error reading file: " + path +
+                                   ": line 2: expected \"solid\", \"facet\", \"endsolid\" or \"color\", found \"hello world\"");
     EXPECT_TRUE(model.triangles.empty());
 }
 

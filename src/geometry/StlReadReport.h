@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// What an STL reader has to say besides the triangles it read.
+struct StlReadReport {
+    // Why the file was refused; empty when it was read, or could not be
+    // opened at all.
+    std::string refusal;
+    // Facets left out because a corner coordinate is not a finite number.
+    size_t droppedFacets = 0;
+};
