@@ -27,6 +27,7 @@ bool PrintInfo(const std::string& path) {
         std::fputs(alerts.messages.c_str(), stderr);
         return false;
     }
+    std::fputs(alerts.messages.c_str(), stderr);  // what was left out
     std::printf("%s: %zu facets, min %s, max %s\n", path.c_str(), model.triangles.size(),
                 FormatPoint(model.Min).c_str(), FormatPoint(model.Max).c_str());
     return true;
