@@ -273,7 +273,10 @@ void LineProtocol::FinishJob(Steps& steps) {
 void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     printing_ = false;
     stopReason_ = reason;
+    // The recovery ends with the job: a reset asked for before the stop is
+    // not sent after it.
     draining_ = false;
+    resetLost_ = false;
     DropWaitingJobEntries();
     // Nothing is waited for any more: no probe follows a stopped job.
     inFlight_.clear();
@@ -513,7 +516,6 @@ void LineProtocol::Serve(Time now, Steps& steps) {
         servedCount_ = 1;
     }
     if (servedCount_ > limits_.repeatLimit && printing_) {
-        resetLost_ = false;
         Stop(target < 0 ? "The printer does not take the line counter reset; printing stopped"
                         : "The printer keeps asking for line " + std::to_string(target) + " without taking it; printing stopped",
              steps);

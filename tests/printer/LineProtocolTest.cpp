@@ -213,6 +213,11 @@ const ScriptCase kCases[] = {
     {"a probe the firmware talks past is replaced",
      {"job 5", "< ok", "> N0 N1 N2 N3", "+ 3000", "> M105", "+ 3000", "> M105", "< echo:x", "+ 3000", "> M105",
       "< ok T:1", "> N4", "< ok", "> N4", "< Resend: 5", "< ok", "+ 100", "= done"}},
+    // A reset asked for again (any number but 0 while it is on the way)
+    // must not go out once the job has stopped for other reasons.
+    {"a stopped job sends no reset, whatever is asked for later",
+     {"job 3", "< Resend:", "< Resend: 9", "< Resend:", "< Resend:", "= stopped a line it does not name", "> -",
+      "< Resend: 0", "+ 100", "< ok", "+ 100", "> -"}},
     {"a restarted firmware stops the job",
      {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "< ok", "> -"}},
     {"echo, busy and position lines free nothing",
