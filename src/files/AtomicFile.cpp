@@ -7,28 +7,35 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+
+#include "files/FileTarget.h"
+#include "files/TemporaryFiles.h"
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+// Fills why (when given) and passes the result on.
+class Failure {
+public:
+    explicit Failure(std::string* why) : why_(why) {}
+    ReplaceResult operator()(ReplaceResult result, const std::string& text) const {
+        if (why_) *why_ = text;
+        return result;
+    }
+    ReplaceResult FromErrno(ReplaceResult result, int error) const {
+        return (*this)(result, error != 0 ? std::strerror(error) : "the file could not be written");
+    }
 
-std::string NameOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+private:
+    std::string* why_;
+};
 
 // Creates a new file next to path that no other writer uses; -1 when the
 // folder does not allow it.
 int CreateTemporaryFile(const std::string& path, std::string& temporaryPath) {
     static std::atomic<unsigned> counter{0};
-    std::string stem = FolderOf(path) + "/." + NameOf(path) + ".tmp-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = stem + std::to_string(counter++);
+        temporaryPath = TemporaryFileName(path, getpid(), counter++);
         int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -41,12 +48,51 @@ void KeepPermissions(int fd, const std::string& path) {
         fchmod(fd, existing.st_mode & 07777);
 }
 
+// A device or a pipe takes the bytes as they come; there is nothing to
+// replace.
+ReplaceResult WriteInPlace(const std::string& path, const std::string& bytes, const WriteToDescriptor& write,
+                           const Failure& fail) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return fail.FromErrno(ReplaceResult::CannotCreate, errno);
+    errno = 0;
+    bool ok = write(fd, bytes.data(), bytes.size());
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok ? ReplaceResult::Replaced : fail.FromErrno(ReplaceResult::WriteFailed, error);
+}
+
+ReplaceResult ReplaceRegularFile(const std::string& path, const std::string& bytes, const WriteToDescriptor& write,
+                                 const Failure& fail) {
+    RemoveAbandonedTemporaryFiles(path);
+    std::string temporaryPath;
+    int fd = CreateTemporaryFile(path, temporaryPath);
+    if (fd < 0) return fail.FromErrno(ReplaceResult::CannotCreate, errno);
+    KeepPermissions(fd, path);
+    errno = 0;
+    bool ok = write(fd, bytes.data(), bytes.size());
+    int error = errno;
+    auto step = [&ok, &error](bool done) {
+        if (ok && !done) error = errno;
+        ok = ok && done;
+    };
+    step(fsync(fd) == 0);
+    step(close(fd) == 0);
+    if (ok) step(std::rename(temporaryPath.c_str(), path.c_str()) == 0);
+    if (ok) return ReplaceResult::Replaced;
+    unlink(temporaryPath.c_str());
+    return fail.FromErrno(ReplaceResult::WriteFailed, error);
+}
+
 }  // namespace
 
 bool WriteAllBytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -54,20 +100,16 @@ bool WriteAllBytes(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-ReplaceResult ReplaceFileContent(const std::string& path, const std::string& bytes,
-                                 const WriteToDescriptor& write) {
-    if (path.empty()) return ReplaceResult::CannotCreate;
-    std::string temporaryPath;
-    int fd = CreateTemporaryFile(path, temporaryPath);
-    if (fd < 0) return ReplaceResult::CannotCreate;
-    KeepPermissions(fd, path);
-    bool ok = write(fd, bytes.data(), bytes.size());
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporaryPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temporaryPath.c_str());
-        return ReplaceResult::WriteFailed;
+ReplaceResult ReplaceFileContent(const std::string& path, const std::string& bytes, const WriteToDescriptor& write,
+                                 std::string* why) {
+    Failure fail(why);
+    if (path.empty()) return fail(ReplaceResult::CannotCreate, "no file name");
+    FileTarget target = ResolveFileTarget(path);
+    switch (target.kind) {
+        case FileTarget::Kind::Folder: return fail(ReplaceResult::WriteFailed, "is a folder");
+        case FileTarget::Kind::Other: return WriteInPlace(target.path, bytes, write, fail);
+        case FileTarget::Kind::Regular:
+        case FileTarget::Kind::Missing: break;
     }
-    return ReplaceResult::Replaced;
+    return ReplaceRegularFile(target.path, bytes, write, fail);
 }
