@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "xml/XmlEscape.h"
@@ -38,10 +39,9 @@ int ReadDecimalInt(const std::string& text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Decimal floating-point number at the start of the text (digits, optional
-// fraction, optional exponent), independent of the locale; 0 when none.
-double ReadDecimalDouble(const std::string& text) {
-    size_t start = SkipSpace(text, 0);
+// End of the decimal floating-point number (digits, optional fraction,
+// optional exponent) that begins at `start`, or `start` when none does.
+size_t DecimalNumberEnd(const std::string& text, size_t start) {
     size_t i = start;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     size_t integerEnd = SkipDigits(text, i);
@@ -52,13 +52,22 @@ double ReadDecimalDouble(const std::string& text) {
         hasDigits = hasDigits || fractionEnd > i + 1;
         i = fractionEnd;
     }
-    if (!hasDigits) return 0;
+    if (!hasDigits) return start;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         size_t exponentEnd = SkipDigits(text, j);
         if (exponentEnd > j) i = exponentEnd;
     }
+    return i;
+}
+
+// Decimal floating-point number at the start of the text, independent of
+// the locale; 0 when none.
+double ReadDecimalDouble(const std::string& text) {
+    size_t start = SkipSpace(text, 0);
+    size_t i = DecimalNumberEnd(text, start);
+    if (i == start) return 0;
     const char* first = text.data() + start;
     if (*first == '+') ++first;  // from_chars takes no plus sign
     double value = 0;
@@ -74,6 +83,34 @@ double ReadDecimalDouble(const std::string& text) {
     return value;
 }
 
+// Whether the text holds one number that ends where `numberEnd` says, with
+// nothing but white space after it.
+bool OnlySpaceAfter(const std::string& text, size_t numberEnd) { return SkipSpace(text, numberEnd) == text.size(); }
+
+std::optional<float> ReadWholeFloat(const std::string& text) {
+    size_t start = SkipSpace(text, 0);
+    size_t end = DecimalNumberEnd(text, start);
+    if (end == start || !OnlySpaceAfter(text, end)) return std::nullopt;
+    double value = ReadDecimalDouble(text);
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<int> ReadWholeInt(const std::string& text) {
+    size_t i = SkipSpace(text, 0);
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digitsEnd = SkipDigits(text, i);
+    if (digitsEnd == i || !OnlySpaceAfter(text, digitsEnd)) return std::nullopt;
+    long long magnitude = 0;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    for (; i < digitsEnd; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) return std::nullopt;
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 }  // namespace
 
 XmlAttribute::XmlAttribute(XmlNode* owner, std::string storedName, std::string storedValue)
@@ -83,6 +120,8 @@ std::string XmlAttribute::Name() const { return XmlUnescape(storedName); }
 std::string XmlAttribute::Text() const { return XmlUnescape(storedValue); }
 int XmlAttribute::Int() const { return ReadDecimalInt(Text()); }
 float XmlAttribute::Float() const { return static_cast<float>(ReadDecimalDouble(Text())); }
+std::optional<float> XmlAttribute::StrictFloat() const { return ReadWholeFloat(Text()); }
+std::optional<int> XmlAttribute::StrictInt() const { return ReadWholeInt(Text()); }
 
 void XmlAttribute::SetText(const std::string& text) { storedValue = XmlEscape(text); }
 

@@ -1,6 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "files/AtomicFile.h"
 
@@ -51,8 +53,22 @@ bool XmlDocument::IsIntact() const {
     return root_ != nullptr && !declaration_.text.empty();
 }
 
+// A tree deeper than a read accepts would be saved into a file that the
+// next read refuses.
+bool XmlDocument::IsNestedTooDeeply() const {
+    if (!root_) return false;
+    std::vector<std::pair<const XmlNode*, int>> pending{{root_.get(), 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxNestingDepth) return true;
+        for (const auto& child : node->children) pending.push_back({child.get(), depth + 1});
+    }
+    return false;
+}
+
 bool XmlDocument::Save() {
-    if (!hasFileName_) return false;
+    if (!hasFileName_ || IsNestedTooDeeply()) return false;
     declaration_.text = XmlDeclaration::Standard();
     return ReplaceFileContent(fileName_, Render()) == ReplaceResult::Replaced;
 }

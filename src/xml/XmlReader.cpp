@@ -1,14 +1,37 @@
 // Reading a document's text into its tree (XmlDocument::Read).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "xml/Utf16.h"
+#include "xml/XmlCharacters.h"
 #include "xml/XmlConstructs.h"
 #include "xml/XmlDocument.h"
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where and why reading stopped on a fault that makes the text damaged.
+struct Damage {
+    size_t offset = 0;
+    std::string reason;
+
+    bool Found() const { return !reason.empty(); }
+};
+
+// First numeric reference in text[begin, end) to a character a document may
+// not hold, or end.
+size_t FindForbiddenReference(const std::string& text, size_t begin, size_t end) {
+    // Bounded to the range: a search through the rest of the text for
+    // every tag would make reading quadratic.
+    for (size_t at = begin; at + 1 < end; ++at) {
+        if (text[at] != '&' || text[at + 1] != '#') continue;
+        NumericReference reference = ReadNumericReference(text, at);
+        if (reference.found && !reference.Allowed()) return at;
+    }
+    return end;
+}
 
 // Walks the constructs of the text with an explicit stack of open elements,
 // so that nesting depth is bounded by memory, not by the call stack.
@@ -20,6 +43,7 @@ public:
     void Run();
 
     bool unbalanced = false;
+    Damage damage;
     std::unique_ptr<XmlNode> lastStartElement;  // top level
     std::unique_ptr<XmlNode> firstEmptyElement;  // top level
 
@@ -37,6 +61,7 @@ private:
     bool OpenElement(XmlNode* parent, const XmlConstruct& construct, size_t limitIndex);
     XmlNode* MakeElement(XmlNode* parent, const XmlConstruct& construct);
     void CloseElement();
+    bool HoldsOnlyAllowedReferences(size_t begin, size_t end);
 
     const std::string& text_;
     size_t cursor_;
@@ -48,7 +73,7 @@ private:
 };
 
 void ContentReader::Run() {
-    for (;;) {
+    while (!damage.Found()) {
         XmlNode* parent = open_.empty() ? nullptr : open_.back().node;
         size_t limitIndex = open_.empty() ? constructs_.size() : open_.back().endIndex;
         if (index_ >= limitIndex) {
@@ -66,6 +91,7 @@ void ContentReader::Run() {
         case XmlConstructKind::EmptyTag: AddEmptyElement(parent, construct); break;
         case XmlConstructKind::StartTag:
             if (OpenElement(parent, construct, limitIndex)) continue;
+            if (damage.Found()) return;
             if (open_.empty()) return;
             // The rest of this parent's content is dropped; reading goes on
             // after the parent's own end tag.
@@ -84,6 +110,7 @@ void ContentReader::AddTextRun(XmlNode* parent, size_t begin, size_t end) {
     if (!parent) return;
     while (begin < end && IsBlank(text_[begin])) ++begin;
     while (end > begin && IsBlank(text_[end - 1])) --end;
+    if (!HoldsOnlyAllowedReferences(begin, end)) return;
     if (begin < end) parent->texts.push_back({parent, text_.substr(begin, end - begin), parent->ChildCount()});
 }
 
@@ -101,7 +128,22 @@ void ContentReader::AddCData(XmlNode* parent, const XmlConstruct& construct) {
     parent->cdata.push_back({parent, std::move(body), parent->ChildCount()});
 }
 
+bool ContentReader::HoldsOnlyAllowedReferences(size_t begin, size_t end) {
+    size_t forbidden = FindForbiddenReference(text_, begin, end);
+    if (forbidden == end) return true;
+    damage = {forbidden, "character reference to a character XML does not allow"};
+    return false;
+}
+
+// The element of a tag, appended to its parent; none when the tag makes the
+// text damaged.
 XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& construct) {
+    if (static_cast<int>(open_.size()) >= XmlDocument::kMaxNestingDepth) {
+        damage = {construct.begin,
+                  "nested too deeply (more than " + std::to_string(XmlDocument::kMaxNestingDepth) + " levels)"};
+        return nullptr;
+    }
+    if (!HoldsOnlyAllowedReferences(construct.begin, construct.end)) return nullptr;
     auto node = std::make_unique<XmlNode>(text_.substr(construct.begin, construct.end - construct.begin), parent);
     XmlNode* made = node.get();
     if (parent) {
@@ -134,6 +176,7 @@ bool ContentReader::OpenElement(XmlNode* parent, const XmlConstruct& construct, 
         if (!nothingElse) return false;
     }
     XmlNode* node = MakeElement(parent, construct);
+    if (!node) return false;
     if (matched)
         open_.push_back({node, construct.match, constructs_[construct.match].begin});
     else
@@ -168,7 +211,10 @@ void XmlDocument::Read(const std::string& bytes) {
     const std::string& text = StartsWithUtf16LeMark(bytes) ? converted : bytes;
 
     status_ = XmlReadStatus::Ok;
+    readError_ = XmlReadError();
     declaration_.comments.clear();
+    size_t invalidByte = FindInvalidUtf8(text);
+    if (invalidByte != std::string::npos) return Refuse(text, invalidByte, "not valid UTF-8");
     size_t markupFrom = 0;
     size_t declarationEnd = text.find("?>");
     if (declarationEnd == std::string::npos) {
@@ -189,6 +235,7 @@ void XmlDocument::Read(const std::string& bytes) {
 
     ContentReader reader(text, markupFrom, declaration_);
     reader.Run();
+    if (reader.damage.Found()) return Refuse(text, reader.damage.offset, reader.damage.reason);
     if (reader.lastStartElement)
         root_ = std::move(reader.lastStartElement);
     else if (reader.firstEmptyElement)
@@ -196,4 +243,14 @@ void XmlDocument::Read(const std::string& bytes) {
     else
         root_ = std::make_unique<XmlNode>("root", nullptr);
     if (reader.unbalanced && status_ == XmlReadStatus::Ok) status_ = XmlReadStatus::Unbalanced;
+}
+
+void XmlDocument::Refuse(const std::string& text, size_t offset, const std::string& reason) {
+    readError_.fileName = fileName_;
+    readError_.line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    readError_.reason = reason;
+    status_ = XmlReadStatus::Damaged;
+    hasFileName_ = false;
+    declaration_ = XmlDeclaration();
+    root_ = std::make_unique<XmlNode>("root", nullptr);
 }

@@ -46,7 +46,9 @@ struct OpenElement {
     PlacedItems comments, texts, cdata;
 };
 
-void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+void Indent(std::string& out, int depth) {
+    out.append(static_cast<size_t>(std::min(depth, XmlDocument::kMaxNestingDepth)), '\t');
+}
 
 void WriteComment(std::string& out, int depth, const XmlPositionedText& item) {
     Indent(out, depth);

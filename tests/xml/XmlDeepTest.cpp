@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/TempDir.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -24,12 +27,48 @@ int DepthOfLeaf(const XmlNode* node) {
     return depth;
 }
 
-TEST(XmlDeep, HundredThousandLevelsReadAndFree) {
+TEST(XmlDeep, HundredThousandLevelsAreRefusedWithoutFault) {
     const int depth = 100000;
     XmlDocument document = XmlDocument::Parse(Nested(depth, true));
-    EXPECT_EQ(document.Status(), XmlReadStatus::Ok);
-    EXPECT_EQ(DepthOfLeaf(document.Root()), depth);
+    EXPECT_EQ(document.Status(), XmlReadStatus::Damaged);
+    EXPECT_EQ(document.ReadError().line, 1u);
+    EXPECT_EQ(document.ReadError().reason, "nested too deeply (more than 256 levels)");
+    EXPECT_EQ(document.Root()->Name(), "root");
+    EXPECT_FALSE(document.Root()->HasContent());
     EXPECT_TRUE(document.IsIntact());
+}
+
+TEST(XmlDeep, NestingUpToTheLimitReadsAndOneMoreLevelIsRefused) {
+    const int limit = XmlDocument::kMaxNestingDepth;
+    struct Case {
+        int levels;  // elements on the path from the root to the deepest one
+        XmlReadStatus status;
+    };
+    const Case cases[] = {{limit, XmlReadStatus::Ok}, {limit + 1, XmlReadStatus::Damaged}};
+    for (const Case& c : cases) {
+        // Nested() puts an empty leaf below `depth` start tags.
+        XmlDocument document = XmlDocument::Parse(Nested(c.levels - 1, true));
+        EXPECT_EQ(document.Status(), c.status) << c.levels;
+        if (c.status == XmlReadStatus::Ok) EXPECT_EQ(DepthOfLeaf(document.Root()), limit - 1);
+    }
+}
+
+TEST(XmlDeep, TooDeepFileNamesItsFileAndLineAndIsNeverSavedOver) {
+    TempDir dir;
+    const std::string path = dir.file("deep.xml");
+    std::string text = kDeclaration + "\n<root>\n";
+    for (int i = 0; i < 300; ++i) text += "<n>\n";
+    for (int i = 0; i < 300; ++i) text += "</n>";
+    text += "</root>\n";
+    WriteFileBytes(path, text);
+    XmlDocument document = XmlDocument::Open(path);
+    EXPECT_EQ(document.Status(), XmlReadStatus::Damaged);
+    // Line 2 holds the root; the 256th level is on line 257, the first one
+    // beyond the limit on line 258.
+    EXPECT_EQ(document.ReadError().Message(), path + ", line 258: nested too deeply (more than 256 levels)");
+    EXPECT_FALSE(document.HasFileName());
+    EXPECT_FALSE(document.Save());
+    EXPECT_EQ(ReadFileBytes(path), text);
 }
 
 TEST(XmlDeep, HundredThousandOpenLevelsAreUnbalanced) {
@@ -43,25 +82,55 @@ TEST(XmlDeep, HundredThousandOpenLevelsAreUnbalanced) {
     EXPECT_EQ(root->ChildCount(), 0);
 }
 
+// Size Render gives a root holding a chain of `depth` elements "n":
+// declaration line, root tags, then each level's indentation (at most
+// kMaxNestingDepth tabs) and tags.
+size_t RenderedChainSize(int depth) {
+    auto indent = [](size_t level) { return std::min(level, static_cast<size_t>(XmlDocument::kMaxNestingDepth)); };
+    size_t size = XmlDeclaration::Standard().size() + 2 + 8 + 9;
+    for (size_t level = 1; level < static_cast<size_t>(depth); ++level) size += indent(level) * 2 + 5 + 6;
+    return size + indent(depth) + 6;
+}
+
 TEST(XmlDeep, DeepTreeBuiltInMemoryWritesEveryLevel) {
-    // The written size grows with the square of the depth (one tab per
-    // level), so the writer is checked at a depth that still writes quickly
-    // yet would exhaust a small call stack if it recursed.
+    // Deep enough to exhaust a small call stack if the writer recursed;
+    // deeper than a read accepts, so it is rendered but never saved.
     const int depth = 3000;
-    XmlDocument document;
+    TempDir dir;
+    XmlDocument document(dir.file("deep.xml"));
     XmlNode* node = document.Root();
     for (int i = 0; i < depth; ++i) node = node->AddChild("n");
     std::string written = document.Render();
-    XmlDocument again = XmlDocument::Parse(written);
-    EXPECT_EQ(again.Status(), XmlReadStatus::Ok);
-    EXPECT_EQ(DepthOfLeaf(again.Root()), depth);
-    EXPECT_EQ(again.Render(), written);
-    // Declaration line, root tags, then each level's indentation and tags.
-    size_t expected = XmlDeclaration::Standard().size() + 2 + 8 + 9;
-    for (size_t level = 1; level < static_cast<size_t>(depth); ++level) expected += (level + 5) + (level + 6);
-    expected += depth + 6;
-    EXPECT_EQ(written.size(), expected);
+    EXPECT_EQ(written.size(), RenderedChainSize(depth));
     EXPECT_EQ(written.substr(written.size() - 9), "</root>\r\n");
+    const std::string deepestLine = std::string(XmlDocument::kMaxNestingDepth, '\t') + "<n/>\r\n";
+    EXPECT_NE(written.find("\n" + deepestLine), std::string::npos);
+    EXPECT_EQ(XmlDocument::Parse(written).Status(), XmlReadStatus::Damaged);
+    EXPECT_FALSE(document.Save());
+    EXPECT_TRUE(ReadFileBytes(document.FileName()).empty());
+}
+
+TEST(XmlDeep, TreeAtTheLimitSavesAndReadsBack) {
+    TempDir dir;
+    XmlDocument document(dir.file("limit.xml"));
+    XmlNode* node = document.Root();
+    for (int i = 1; i < XmlDocument::kMaxNestingDepth; ++i) node = node->AddChild("n");
+    ASSERT_TRUE(document.Save());
+    XmlDocument again = XmlDocument::Open(document.FileName());
+    EXPECT_EQ(again.Status(), XmlReadStatus::Ok);
+    EXPECT_EQ(DepthOfLeaf(again.Root()), XmlDocument::kMaxNestingDepth - 1);
+    EXPECT_EQ(again.Render(), document.Render());
+}
+
+TEST(XmlDeep, RenderedSizeGrowsInProportionToTheTree) {
+    // Without a bound on the indentation this tree would render to some
+    // 400 MB; with it, to under 11 MB.
+    const int depth = 20000;
+    XmlDocument document;
+    XmlNode* node = document.Root();
+    for (int i = 0; i < depth; ++i) node = node->AddChild("n");
+    EXPECT_EQ(document.Render().size(), RenderedChainSize(depth));
+    EXPECT_LT(RenderedChainSize(depth), static_cast<size_t>(depth) * (2 * XmlDocument::kMaxNestingDepth + 12));
 }
 
 TEST(XmlDeep, WideDocumentReadsEveryElement) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "xml/XmlDocument.h"
 
@@ -138,6 +139,50 @@ TEST(XmlAttribute, IntReadsLeadingDecimalDigits) {
         a->SetText(c.text);
         EXPECT_EQ(a->Int(), c.value) << c.text;
     }
+}
+
+TEST(XmlAttribute, StrictNumbersTellUnreadableTextFromANumber) {
+    struct Case {
+        const char* text;
+        std::optional<float> asFloat;
+        std::optional<int> asInt;
+    };
+    const Case cases[] = {
+        {"0.4", 0.4f, std::nullopt},
+        {"19200", 19200.0f, 19200},
+        {" -7 ", -7.0f, -7},
+        {"+3", 3.0f, 3},
+        {"1.000000", 1.0f, std::nullopt},
+        {".5", 0.5f, std::nullopt},
+        {"-2.5e2", -250.0f, std::nullopt},
+        {"0", 0.0f, 0},
+        {"thick", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},
+        {"1.5mm", std::nullopt, std::nullopt},
+        {"12 34", std::nullopt, std::nullopt},
+        {"1,5", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"1e", std::nullopt, std::nullopt},
+        {"1e39", std::nullopt, std::nullopt},           // beyond single precision
+        {"1e999", std::nullopt, std::nullopt},
+        {"2147483647", 2147483647.0f, 2147483647},
+        {"-2147483648", -2147483648.0f, -2147483647 - 1},
+        {"2147483648", 2147483648.0f, std::nullopt},    // beyond int
+    };
+    XmlDocument document;
+    XmlAttribute* a = document.Root()->AddAttribute("v", "");
+    for (const Case& c : cases) {
+        a->SetText(c.text);
+        EXPECT_EQ(a->StrictFloat(), c.asFloat) << c.text;
+        EXPECT_EQ(a->StrictInt(), c.asInt) << c.text;
+    }
+    // Through references too: the text is what counts.
+    a->storedValue = "&#49;&#46;&#53;";
+    EXPECT_EQ(a->StrictFloat(), 1.5f);
 }
 
 }  // namespace
