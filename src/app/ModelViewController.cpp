@@ -28,6 +28,16 @@
 #include "slicer/Converter.h"
 #include "ui/MainWindow.h"
 
+namespace {
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+}  // namespace
+
 ModelViewController::ModelViewController(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label),
       text_(std::make_unique<StringGCodeText>()),
@@ -128,6 +138,11 @@ void ModelViewController::ConvertToGCode() {
     converter.ConvertToGCode(process, output, start, layer, end, progress_.get());
     Text().Append(output);
     RedrawView();
+    if (!converter.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(converter.refusal));
+}
+
+void ModelViewController::SayLoadProblems() {
+    if (!process.loadProblems.empty()) alerts_->Alert(JoinedLines(process.loadProblems));
 }
 
 void ModelViewController::ClearGCode() { Text().Clear(); }

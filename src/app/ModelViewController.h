@@ -61,6 +61,8 @@ public:
     void ReadStl(const std::string& fileName) override;
     void LoadRFO(const std::string& fileName);
     void ConvertToGCode() override;
+    // Shows what loading the settings had to replace, if anything.
+    void SayLoadProblems();
     void ClearGCode() override;
     void AddText(const std::string& text) override;
     // Runs a Lua script with this controller as `base` (the "Run" button).

@@ -26,4 +26,5 @@ void ShowWindow(MainWindow& window) {
     controller.SettingsToControls();
     controller.redraw();
     controller.redraw();
+    controller.SayLoadProblems();
 }

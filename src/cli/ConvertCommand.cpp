@@ -7,13 +7,13 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
-#include "printer/SerialPorts.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "xml/XmlDocument.h"
@@ -114,7 +114,7 @@ int RunConvert(const Arguments& args) {
     {
         // The readers' diagnostics must not mix with the summary line.
         StdoutToStderr redirect;
-        process.LoadSettings(ListSerialPorts());
+        LoadSettingsSaying(process);
         anyRead = ReadFiles(process, options.files);
     }
     if (!anyRead) {
@@ -131,6 +131,10 @@ int RunConvert(const Arguments& args) {
                              process.GCodeEndText, &progress);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress.Finish();
+    if (!converter.refusal.empty()) {
+        SayRefusal(converter.refusal);
+        return 1;
+    }
 
     StringGCodeText text;
     text.Append(gcodeText);

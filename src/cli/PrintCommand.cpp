@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/SettingsLoad.h"
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
@@ -19,7 +20,6 @@
 #include "printer/JobText.h"
 #include "printer/PrintController.h"
 #include "printer/RepRapSerial.h"
-#include "printer/SerialPorts.h"
 #include "settings/ProcessController.h"
 
 namespace {
@@ -141,7 +141,7 @@ int RunPrint(const Arguments& args) {
         return Fail(options.file + ": cannot be read");
 
     ProcessController settings;
-    settings.LoadSettings(ListSerialPorts());
+    LoadSettingsSaying(settings);
     settings.m_sPortName = options.port;
     if (options.baud > 0) settings.m_iSerialSpeed = options.baud;
 

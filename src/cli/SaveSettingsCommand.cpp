@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
-#include "printer/SerialPorts.h"
+#include "cli/SettingsLoad.h"
 #include "settings/ProcessController.h"
 
 // Loads ./vexilo.xml as the program does at start (defaults when missing) and
@@ -12,7 +12,7 @@ int RunSaveSettings(const Arguments& args) {
         return 2;
     }
     ProcessController process;
-    process.LoadSettings(ListSerialPorts());
+    LoadSettingsSaying(process);
     process.SaveSettings();
     return 0;
 }

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
 #include "gcode/GCode.h"
 #include "geometry/STLModel.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
 #include "ports/MemoryObjectTree.h"
-#include "printer/SerialPorts.h"
 #include "script/LuaScript.h"
 #include "script/ScriptHost.h"
 #include "settings/ProcessController.h"
@@ -43,11 +43,16 @@ public:
         Converter converter;
         converter.ConvertToGCode(process_, output, process_.GCodeStartText, process_.GCodeLayerText,
                                  process_.GCodeEndText, nullptr);
+        SayRefusal(converter.refusal);
+        refused = refused || !converter.refusal.empty();
         text_.Append(output);
     }
     void ClearGCode() override { text_.Clear(); }
     void AddText(const std::string& text) override { text_.Append(text); }
     void Print() override { std::fprintf(stderr, "vexilo-cli: printing needs vexilo-cli print\n"); }
+
+    // Whether a conversion of the script was refused.
+    bool refused = false;
 
 private:
     ProcessController& process_;
@@ -98,7 +103,7 @@ int RunScript(const Arguments& args) {
     if (output.empty()) output = ReplaceExtension(scriptFile, ".gcode");
 
     ProcessController process;
-    process.LoadSettings(ListSerialPorts());
+    LoadSettingsSaying(process);
     StringGCodeText text;
     ScriptAlerts alerts;
     HeadlessController controller(process, text, alerts);
@@ -110,5 +115,5 @@ int RunScript(const Arguments& args) {
         std::fprintf(stderr, "vexilo-cli: %s: cannot be written\n", output.c_str());
         return 1;
     }
-    return ran ? 0 : 1;
+    return ran && !controller.refused ? 0 : 1;
 }

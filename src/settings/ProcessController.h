@@ -21,6 +21,9 @@ public:
     // holds and returns whether the file was written.
     void LoadSettings(int highestSerialPort = 0);
     bool SaveSettings();
+    // What the last load replaced: a numeric setting that was not a number
+    // or lay outside its range, one message each, for the caller to show.
+    std::vector<std::string> loadProblems;
 
     // Bounds of all transformed models; when zoom is given it receives the
     // view's zoom (the window controller's), otherwise it is left alone.

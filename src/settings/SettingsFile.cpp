@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/ProcessController.h"
+#include "settings/SettingRanges.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -243,6 +244,11 @@ void ProcessController::LoadSettings(int highestSerialPort) {
         XmlAttribute* attribute = element->FindOrAddAttribute(fields[i].key, DefaultText(defaultFields[i]));
         ReadField(fields[i], *attribute, highestSerialPort);
     }
+    loadProblems = RepairLoadedSettings(*this, *element, settingsName + ".xml");
+    // A damaged file is not read at all: every setting has its default.
+    if (document.Status() == XmlReadStatus::Damaged)
+        loadProblems.insert(loadProblems.begin(),
+                            "Settings file damaged, defaults used: " + document.ReadError().Message());
 }
 
 bool ProcessController::SaveSettings() {

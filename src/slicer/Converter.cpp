@@ -1,6 +1,7 @@
 #include "slicer/Converter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "ports/Progress.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionCheck.h"
 #include "slicer/CuttingPlane.h"
 #include "slicer/Infill.h"
 #include "slicer/LinkedCuts.h"
@@ -50,12 +52,13 @@ Matrix4f PlacedFileTransform(const ProcessController& s, int objectIndex, int fi
     return m;
 }
 
-// The lowest and highest corner of the model placed by the transform.
+// The lowest and highest finite corner of the model placed by the transform.
 std::pair<float, float> PlacedHeights(const STLModel& model, const Matrix4f& transform) {
     float low = std::numeric_limits<float>::infinity(), high = -low;
     for (const Triangle& triangle : model.triangles)
         for (const Vector3f* corner : {&triangle.A, &triangle.B, &triangle.C}) {
             float z = transform.transformPoint(*corner).z;
+            if (!std::isfinite(z)) continue;
             low = std::min(low, z);
             high = std::max(high, z);
         }
@@ -81,12 +84,16 @@ struct LayerStep {
     int layerNumber;
 };
 
-std::vector<LayerStep> LayerSteps(const ProcessController& s, float printHeight) {
+// The layers run from the lowest to the highest placed corner of the
+// project.  For models that are only moved these are the project bounds;
+// for turned or mirrored ones the bounds of two transformed corners can miss
+// part of the model, or run downward.
+std::vector<LayerStep> LayerSteps(const ProcessController& s, float low, float high, float printHeight) {
     std::vector<LayerStep> steps;
-    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
+    float sliceHeight = s.LayerThickness * 0.5f + low;
     int layerNumber = 0;
     bool layersRise = s.LayerThickness > 0;
-    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + high) {
         steps.push_back({sliceHeight, printHeight, layerNumber});
         ++layerNumber;
         printHeight += s.LayerThickness;
@@ -113,8 +120,15 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         progress->SetLabel("Converting");
         progress->SetMaximum(s.projectMax.z);
     }
-    s.printOffset = s.PrintMargin;
     s.gcode.Commands.clear();
+    output.clear();
+    report.clear();
+    refusal = ReasonsNotToConvert(s);
+    if (!refusal.empty()) {
+        if (progress) progress->SetLabel("Refused");
+        return;
+    }
+    s.printOffset = s.PrintMargin;
     float printHeight = s.PrintMargin.z;
     if (s.RaftEnable) {
         s.printOffset.x += s.RaftSize;
@@ -123,7 +137,6 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     }
     std::vector<std::pair<float, float>> fileHeights;
     std::vector<PlacedModel> files;
-    report.clear();
     for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
         for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
             const RFO_File& file = s.rfo.Objects[i].files[j];
@@ -132,7 +145,12 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
             fileHeights.push_back(PlacedHeights(file.model, transform));
             report.push_back({file.location, 0, 0});
         }
-    std::vector<LayerStep> steps = LayerSteps(s, printHeight);
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (const std::pair<float, float>& heights : fileHeights) {
+        if (std::isfinite(heights.first)) low = std::min(low, heights.first);
+        if (std::isfinite(heights.second)) high = std::max(high, heights.second);
+    }
+    std::vector<LayerStep> steps = LayerSteps(s, low, high, printHeight);
     int threadCount = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // A few layers per thread at a time: the geometry of layers not yet
     // emitted is all that is kept.
@@ -167,7 +185,13 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
             }
         }
     }
-    output.clear();
+    std::string fault = FaultInCommands(s);
+    if (!fault.empty()) {
+        refusal.push_back("the conversion came out unsound (" + fault + "); nothing was kept");
+        s.gcode.Commands.clear();
+        if (progress) progress->SetLabel("Refused");
+        return;
+    }
     s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);
     if (progress) progress->SetLabel("Done");
 }

@@ -14,7 +14,8 @@ class Progress;
 // two converters do not share it.
 class Converter {
 public:
-    // Replaces settings.gcode.Commands and printOffset, then replaces output by
+    // Refuses (see refusal) a project or settings that cannot be printed.
+    // Otherwise replaces settings.gcode.Commands and printOffset, then replaces output by
     // the rendered text with the start, layer and end texts.  progress, when
     // given, follows the slice height up to projectMax.z and lets events run
     // once per layer.
@@ -22,6 +23,11 @@ public:
                         const std::string& layerText, const std::string& endText, Progress* progress = nullptr);
 
     LayerPathState state;
+
+    // Why the last conversion was refused (ReasonsNotToConvert, or commands
+    // that came out unsound), one message each; empty when it ran.  A
+    // refused conversion leaves no commands and an empty output.
+    std::vector<std::string> refusal;
 
     // How many threads compute the layers' geometry (cut, link, shrink,
     // infill); 0: one per core.  The commands are emitted in order on the

@@ -66,6 +66,9 @@ public:
     }
 
     void LayLayer(int layer, bool base) {
+        // As a model layer does: travel starts at this layer's height, so an
+        // accelerated travel never sinks back toward the layer below.
+        state.LastPosition.z = printHeight;
         RaftLayer settings = LayerSettings(s, base);
         float degrees = s.RaftRotation + s.RaftRotationPrLayer * static_cast<float>(layer);
         float angle = static_cast<float>(degrees / 180 * pi);

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "settings/ProcessController.h"
+#include "settings/SettingRanges.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -169,11 +172,13 @@ TEST_F(SettingsFile, ShellOnlyAndShellCountAreWrittenAsIntAndReadAsFloat) {
         bool shellOnly;
         int shellCount;
     };
+    // A count outside 1 to 10 takes the nearer end, one that is not a
+    // number its default.
     const Case cases[] = {
         {"ShellOnly=\"0.5\" ShellCount=\"2.9\"", true, 2},
-        {"ShellOnly=\"0\" ShellCount=\"-1.7\"", false, -1},
-        {"ShellOnly=\"x\" ShellCount=\"1e20\"", false, 2147483647},
-        {"ShellOnly=\"1\" ShellCount=\"nan\"", true, 0},
+        {"ShellOnly=\"0\" ShellCount=\"-1.7\"", false, 1},
+        {"ShellOnly=\"x\" ShellCount=\"1e20\"", false, 10},
+        {"ShellOnly=\"1\" ShellCount=\"nan\"", true, 1},
     };
     for (const Case& c : cases) {
         WriteSettingsElement(c.attributes);
@@ -332,8 +337,19 @@ void SetEveryField(ProcessController& p) {
         &p.GCodeExtrudeSat, &p.GCodeExtrudeVal, &p.GCodeMoveHue, &p.GCodeMoveSat, &p.GCodeMoveVal, &p.Highlight,
         &p.NormalsLength, &p.EndPointSize, &p.TempUpdateSpeed, &p.ApronSize, &p.ApronHeight, &p.ApronCoverageX,
         &p.ApronCoverageY, &p.ApronDistanceToObject, &p.ApronInfillDistance};
-    float value = 0.125f;
-    for (float* f : floats) *f = (value += 1.25f);
+    // A value in eighths inside each field's range, different from field to
+    // field where the range allows: exact in binary and in "%f".
+    int k = 0;
+    for (float* f : floats) {
+        for (const SettingRange& range : SettingRanges())
+            if (range.floatMember ? f == &(p.*range.floatMember)
+                                  : range.vectorMember && f == &(p.*range.vectorMember)[range.axis]) {
+                double wanted = range.lowest + (range.highest - range.lowest) * (k % 7 + 1) / 8.0;
+                *f = static_cast<float>(std::clamp(std::round(wanted * 8) / 8, std::ceil(range.lowest * 8) / 8,
+                                                   std::floor(range.highest * 8) / 8));
+            }
+        ++k;
+    }
     p.RaftBaseLayerCount = 4;
     p.RaftInterfaceLayerCount = 5;
     p.ShellCount = 6;
@@ -414,13 +430,51 @@ TEST_F(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(FileText(), first);
 }
 
-TEST_F(SettingsFile, NumbersThatDoNotParseReadAsZero) {
+TEST_F(SettingsFile, NumbersThatDoNotParseTakeTheirDefaultAndAreReported) {
     WriteSettingsElement("RaftSize=\"abc\" m_iSerialSpeed=\"fast\" RaftEnable=\"yes\"");
     ProcessController loaded = Loaded();
-    EXPECT_EQ(loaded.RaftSize, 0);
-    EXPECT_EQ(loaded.m_iSerialSpeed, 0);
+    EXPECT_FLOAT_EQ(loaded.RaftSize, 1.33f);
+    EXPECT_EQ(loaded.m_iSerialSpeed, 19200);
     EXPECT_FALSE(loaded.RaftEnable);
     EXPECT_FLOAT_EQ(loaded.LayerThickness, 0.4f);
+    const std::string file = record.settingsName + ".xml: ";
+    EXPECT_EQ(loaded.loadProblems,
+              (std::vector<std::string>{file + "RaftSize \"abc\" is not a number; using 1.33 instead",
+                                        file + "m_iSerialSpeed \"fast\" is not a number; using 19200 instead"}));
+}
+
+// Values a hand-edited file may hold that no control would give: each is
+// replaced on loading and reported once, with what is used instead.
+TEST_F(SettingsFile, ValuesOutsideTheirRangeAreReplacedAndReported) {
+    struct Case {
+        const char* key;
+        const char* text;
+        float ProcessController::*field;
+        float expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LayerThickness", "1e-6", &ProcessController::LayerThickness, 0.1f, "is outside 0.1 to 3; using 0.1 instead"},
+        {"LayerThickness", "thick", &ProcessController::LayerThickness, 0.4f, "is not a number; using 0.4 instead"},
+        {"InfillDistance", "0.000001", &ProcessController::InfillDistance, 0.1f, "is outside 0.1 to 10; using 0.1 instead"},
+        {"RaftBaseThickness", "1e39", &ProcessController::RaftBaseThickness, 3, "is outside 0.1 to 3; using 3 instead"},
+        {"RaftBaseThickness", "-5", &ProcessController::RaftBaseThickness, 0.1f, "is outside 0.1 to 3; using 0.1 instead"},
+        {"MaxPrintSpeedXY", "1e30", &ProcessController::MaxPrintSpeedXY, 8000, "is outside 0 to 8000; using 8000 instead"},
+        {"MinPrintSpeedZ", "0", &ProcessController::MinPrintSpeedZ, 1, "is outside 1 to 2500; using 1 instead"},
+        {"extrusionFactor", "inf", &ProcessController::extrusionFactor, 1, "is not a number; using 1 instead"},
+        {"ExtrudedMaterialWidth", "nan", &ProcessController::ExtrudedMaterialWidth, 0.7f, "is not a number; using 0.7 instead"},
+        {"LayerThickness", "0.3 mm", &ProcessController::LayerThickness, 0.4f, "is not a number; using 0.4 instead"},
+    };
+    for (const Case& c : cases) {
+        WriteSettingsElement(std::string(c.key) + "=\"" + c.text + "\"");
+        ProcessController loaded = Loaded();
+        EXPECT_FLOAT_EQ(loaded.*c.field, c.expected) << c.key << " " << c.text;
+        ASSERT_EQ(loaded.loadProblems.size(), 1u) << c.key << " " << c.text;
+        EXPECT_EQ(loaded.loadProblems[0],
+                  record.settingsName + ".xml: " + c.key + " \"" + c.text + "\" " + c.message);
+    }
+    WriteSettingsElement("LayerThickness=\" 0.25 \"");
+    EXPECT_TRUE(Loaded().loadProblems.empty());
 }
 
 }  // namespace

@@ -231,44 +231,46 @@ TEST(ConverterTest, AnyNonZeroQualityIsTheNiceMethod) {
     EXPECT_EQ(texts[1], texts[2]);
 }
 
-TEST(ConverterTest, EmptyProjectRunsEveryLayerOfTheConstructorBounds) {
-    ProcessController s;
-    Converted run = Convert(s);
-    EXPECT_EQ(run.progress.eventRuns, 501);
-    EXPECT_TRUE(s.gcode.Commands.empty());
-    EXPECT_EQ(run.text, "START\nEND\n");
+// Nothing to print is refused before any layer runs, and says so.
+TEST(ConverterTest, EmptyProjectIsRefusedWithoutRunningALayer) {
+    for (bool boundsUpdated : {false, true}) {
+        ProcessController s;
+        if (boundsUpdated) s.UpdateProjectBounds(nullptr);
+        s.gcode.Commands.resize(3);
+        Converter converter;
+        Converted run = Convert(s, converter);
+        EXPECT_EQ(run.progress.eventRuns, 0) << boundsUpdated;
+        EXPECT_TRUE(s.gcode.Commands.empty());
+        EXPECT_EQ(run.text, "");
+        EXPECT_EQ(run.progress.labels.back(), "Refused");
+        EXPECT_EQ(converter.refusal, std::vector<std::string>{"the project has no facets to print"});
+    }
 }
 
-TEST(ConverterTest, EmptyProjectAfterBoundsUpdateRunsNoLayer) {
-    ProcessController s;
-    s.UpdateProjectBounds(nullptr);
-    Converted run = Convert(s);
-    EXPECT_EQ(run.progress.eventRuns, 0);
-    EXPECT_EQ(run.text, "START\nEND\n");
-    EXPECT_EQ(run.progress.labels.back(), "Done");
-}
-
-TEST(ConverterTest, LayerThicknessThatIsNotPositiveConvertsNothing) {
+TEST(ConverterTest, LayerThicknessThatIsNotPositiveIsRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (float thickness : {0.0f, -0.4f, nan}) {
         ProcessController s = SlabProject();
         s.LayerThickness = thickness;
         s.gcode.Commands.resize(3);
-        Converted run = Convert(s);
+        Converter converter;
+        Converted run = Convert(s, converter);
         EXPECT_EQ(run.progress.eventRuns, 0) << thickness;
         EXPECT_TRUE(s.gcode.Commands.empty());
-        EXPECT_EQ(run.text, "START\nEND\n");
+        EXPECT_EQ(run.text, "");
+        ASSERT_EQ(converter.refusal.size(), 1u) << thickness;
+        EXPECT_NE(converter.refusal[0].find("the setting LayerThickness is"), std::string::npos) << converter.refusal[0];
     }
 }
 
-TEST(ConverterTest, InfillSpacingThatIsNotPositiveLeavesOnlyTheShell) {
+TEST(ConverterTest, InfillSpacingThatIsNotPositiveIsRefused) {
     ProcessController s = SlabProject();
     s.InfillDistance = 0;
-    Convert(s);
-    size_t noSpacing = MovesOfLayer(s, 0).size();
-    s.ShellOnly = true;
-    Convert(s);
-    EXPECT_EQ(noSpacing, MovesOfLayer(s, 0).size());
+    Converter converter;
+    EXPECT_EQ(Convert(s, converter).text, "");
+    EXPECT_TRUE(s.gcode.Commands.empty());
+    EXPECT_EQ(converter.refusal,
+              std::vector<std::string>{"the setting InfillDistance is 0, outside 0.1 to 10"});
 }
 
 TEST(ConverterTest, EmitterStateCarriesOverWithinAConverterOnly) {

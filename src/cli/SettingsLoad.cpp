@@ -1,0 +1,16 @@
+#include "cli/SettingsLoad.h"
+
+#include <cstdio>
+
+#include "printer/SerialPorts.h"
+#include "settings/ProcessController.h"
+
+void LoadSettingsSaying(ProcessController& settings) {
+    settings.LoadSettings(ListSerialPorts());
+    for (const std::string& problem : settings.loadProblems) std::fprintf(stderr, "vexilo-cli: %s\n", problem.c_str());
+}
+
+void SayRefusal(const std::vector<std::string>& reasons) {
+    for (const std::string& reason : reasons)
+        std::fprintf(stderr, "vexilo-cli: cannot convert: %s\n", reason.c_str());
+}

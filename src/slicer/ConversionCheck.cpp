@@ -1,0 +1,133 @@
+#include "slicer/ConversionCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+
+#include "settings/ProcessController.h"
+#include "settings/SettingRanges.h"
+
+namespace {
+
+constexpr float kLargestVolume = 5000;
+
+struct PlacedBox {
+    Vector3f min{INFINITY, INFINITY, INFINITY};
+    Vector3f max{-INFINITY, -INFINITY, -INFINITY};
+    size_t facets = 0;
+
+    void Widen(const Vector3f& p) {
+        for (int axis = 0; axis < 3; ++axis) {
+            min[axis] = std::min(min[axis], p[axis]);
+            max[axis] = std::max(max[axis], p[axis]);
+        }
+    }
+};
+
+bool Finite(const Vector3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The commands whose position is written out (a speed change takes the
+// position of the move before it).
+bool Moves(GCodeKind kind) {
+    return kind == RapidMove || kind == LinearMove || kind == LinearMove3D || kind == LayerChange;
+}
+
+// Every finite corner of every file, where the conversion puts it.
+PlacedBox PlacedProject(const ProcessController& s) {
+    PlacedBox box;
+    float raft = s.RaftEnable ? s.RaftSize : 0;
+    for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
+        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+            Matrix4f m = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
+            m.m[12] += s.PrintMargin.x + raft;
+            m.m[13] += s.PrintMargin.y + raft;
+            for (const Triangle& t : s.rfo.Objects[i].files[j].model.triangles) {
+                ++box.facets;
+                for (const Vector3f* corner : {&t.A, &t.B, &t.C}) {
+                    Vector3f p = m.transformPoint(*corner);
+                    if (Finite(p)) box.Widen(p);
+                }
+            }
+        }
+    return box;
+}
+
+// How high the raft's layers reach above the print margin.
+float RaftHeight(const ProcessController& s) {
+    if (!s.RaftEnable) return 0;
+    return s.LayerThickness * (std::max(0, s.RaftBaseLayerCount) * s.RaftBaseThickness +
+                               std::max(0, s.RaftInterfaceLayerCount) * s.RaftInterfaceThickness);
+}
+
+std::string LengthText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string shown = text;
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    return shown + " mm";
+}
+
+// The message for one axis whose printed extent [low, high] leaves
+// [0, limit], or nothing.
+void CheckAxis(const char* axis, double low, double high, double limit, bool volumeGiven,
+               std::vector<std::string>& reasons) {
+    std::string volume = volumeGiven ? std::string("the build volume's ") + axis + " 0 to " + LengthText(limit)
+                                     : std::string("the largest build volume's ") + axis + " 0 to " + LengthText(limit);
+    if (low < 0)
+        reasons.push_back(std::string("the project reaches ") + axis + " " + LengthText(low) + ", " +
+                          LengthText(-low) + " outside " + volume);
+    if (high > limit)
+        reasons.push_back(std::string("the project reaches ") + axis + " " + LengthText(high) + ", " +
+                          LengthText(high - limit) + " outside " + volume);
+}
+
+}  // namespace
+
+std::vector<std::string> ReasonsNotToConvert(const ProcessController& s) {
+    std::vector<std::string> reasons = SettingsOutOfRange(s);
+    PlacedBox box = PlacedProject(s);
+    if (box.facets == 0 || !(box.min.x <= box.max.x)) {
+        reasons.push_back("the project has no facets to print");
+        return reasons;
+    }
+    double height = double(box.max.z) - box.min.z;
+    if (!(height > 0)) {
+        reasons.push_back("the project has no height: its facets lie flat in one plane");
+        return reasons;
+    }
+    float raft = s.RaftEnable ? s.RaftSize : 0;
+    // The raft reaches from the margin to the objects' far side plus its size.
+    double lowX = s.RaftEnable ? box.min.x - raft : box.min.x, highX = box.max.x + raft;
+    double lowY = s.RaftEnable ? box.min.y - raft : box.min.y, highY = box.max.y + raft;
+    double top = double(s.PrintMargin.z) + RaftHeight(s) + height;
+    const char* names[3] = {"X", "Y", "Z"};
+    double lows[3] = {lowX, lowY, s.PrintMargin.z};
+    double highs[3] = {highX, highY, top};
+    for (int axis = 0; axis < 3; ++axis) {
+        bool given = s.m_fVolume[axis] > 0;
+        double limit = given ? s.m_fVolume[axis] : kLargestVolume;
+        // A negative margin Z is the settings' own choice of the lowest height.
+        double low = axis == 2 ? std::max(0.0, lows[axis]) : lows[axis];
+        CheckAxis(names[axis], low, highs[axis], limit, given, reasons);
+    }
+    return reasons;
+}
+
+std::string FaultInCommands(const ProcessController& s) {
+    float lowest = s.PrintMargin.z;
+    float previousZ = -std::numeric_limits<float>::infinity();
+    const std::vector<GCodeCommand>& commands = s.gcode.Commands;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const GCodeCommand& c = commands[i];
+        std::string where = "command " + std::to_string(i + 1);
+        if (!std::isfinite(c.FeedRate) || !std::isfinite(c.Extrusion)) return where + " holds a number that is not finite";
+        if (!Moves(c.Kind)) continue;
+        if (!Finite(c.Position)) return where + " holds a number that is not finite";
+        if (c.Position.z < lowest) return where + " goes below Z " + LengthText(lowest);
+        if (c.Position.z < previousZ) return where + " goes down from Z " + LengthText(previousZ);
+        previousZ = c.Position.z;
+    }
+    return "";
+}

@@ -1,0 +1,155 @@
+// Projects and settings a conversion must refuse, saying why, and the
+// soundness of what it writes at the ends of every setting's range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "settings/ProcessController.h"
+#include "settings/SettingRanges.h"
+#include "slicer/ConversionCheck.h"
+#include "slicer/Converter.h"
+#include "support/MeshFactory.h"
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+ProcessController ProjectOf(const std::vector<Triangle>& triangles, const Matrix4f& transform = Matrix4f::Identity()) {
+    ProcessController s;
+    s.rfo.Objects.resize(1);
+    RFO_File file;
+    file.model = ModelOf(triangles);
+    file.location = "part.stl";
+    file.transform.transform = transform;
+    s.rfo.Objects[0].files.push_back(file);
+    s.UpdateProjectBounds(nullptr);
+    return s;
+}
+
+Matrix4f Moved(float x, float y, float z) {
+    Matrix4f m = Matrix4f::Identity();
+    m.setTranslation({x, y, z});
+    return m;
+}
+
+Matrix4f Scaled(float x, float y, float z) {
+    Matrix4f m = Matrix4f::Identity();
+    m.m[0] = x, m.m[5] = y, m.m[10] = z;
+    return m;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(ConversionCheck, ProjectsThatCannotBePrintedAreRefusedSayingWhy) {
+    struct Case {
+        const char* name;
+        ProcessController settings;
+        std::string expected;  // the whole refusal, one reason a line
+    };
+    ProcessController hugeCube = ProjectOf(MakeBox({0, 0, 0}, {1000, 1000, 1000}));
+    ProcessController farTriangle = ProjectOf({{{0, 0, 0}, {10000, 0, 0}, {0, 0, 10000}, {0, -1, 0}}});
+    farTriangle.m_fVolume = {0, 0, 0};
+    ProcessController raftTooWide = ProjectOf(MakeBox({0, 0, 0}, {170, 20, 10}));
+    raftTooWide.RaftEnable = true;
+    raftTooWide.RaftSize = 15;
+    Case cases[] = {
+        {"1000 mm cube", hugeCube,
+         "the project reaches X 1010 mm, 810 mm outside the build volume's X 0 to 200 mm\n"
+         "the project reaches Y 1010 mm, 810 mm outside the build volume's Y 0 to 200 mm\n"
+         "the project reaches Z 1000 mm, 860 mm outside the build volume's Z 0 to 140 mm\n"},
+        {"moved 500 mm left", ProjectOf(MakeBox({0, 0, 0}, {20, 20, 20}), Moved(-500, 0, 0)),
+         "the project reaches X -490 mm, 490 mm outside the build volume's X 0 to 200 mm\n"},
+        {"10 m triangle, no volume given", farTriangle,
+         "the project reaches X 10010 mm, 5010 mm outside the largest build volume's X 0 to 5000 mm\n"
+         "the project reaches Z 10000 mm, 5000 mm outside the largest build volume's Z 0 to 5000 mm\n"},
+        {"raft beyond the plate", raftTooWide,
+         "the project reaches X 210 mm, 10 mm outside the build volume's X 0 to 200 mm\n"},
+        {"no model", ProcessController(), "the project has no facets to print\n"},
+        {"a model without facets", ProjectOf({}), "the project has no facets to print\n"},
+        {"only facets that are not numbers", ProjectOf({{{kNaN, kNaN, kNaN}, {kNaN, 0, 0}, {0, kNaN, 0}, {0, 0, 1}}}),
+         "the project has no facets to print\n"},
+        {"flattened by its transform", ProjectOf(MakeBox({0, 0, 0}, {20, 20, 20}), Scaled(0, 0, 0)),
+         "the project has no height: its facets lie flat in one plane\n"},
+    };
+    for (Case& c : cases) {
+        Converter converter;
+        std::string output = "old";
+        c.settings.gcode.Commands.resize(2);
+        converter.ConvertToGCode(c.settings, output, "START", "LAYER", "END");
+        EXPECT_EQ(Joined(converter.refusal), c.expected) << c.name;
+        EXPECT_EQ(output, "") << c.name;
+        EXPECT_TRUE(c.settings.gcode.Commands.empty()) << c.name;
+    }
+}
+
+TEST(ConversionCheck, AProjectThatFitsConverts) {
+    ProcessController s = ProjectOf(MakeBox({0, 0, 0}, {190, 190, 140}));
+    s.PrintMargin = {5, 5, 0};
+    EXPECT_TRUE(ReasonsNotToConvert(s).empty()) << Joined(ReasonsNotToConvert(s));
+    s.PrintMargin.x = 10;  // touching the far side still fits
+    EXPECT_TRUE(ReasonsNotToConvert(s).empty()) << Joined(ReasonsNotToConvert(s));
+    s.PrintMargin.x = 10.5f;
+    EXPECT_EQ(Joined(ReasonsNotToConvert(s)), "the project reaches X 200.5 mm, 0.5 mm outside the build volume's X 0 to 200 mm\n");
+}
+
+// Every numeric setting at the low end of its range, then at the high end,
+// each with a raft and with acceleration: the G-code holds only finite
+// numbers, nothing below the margin's Z and no Z that goes down.
+TEST(ConversionCheck, SettingsAtTheEndsOfTheirRangesGiveSoundGCode) {
+    for (bool high : {false, true})
+        for (bool raft : {false, true})
+            for (bool acceleration : {false, true}) {
+                ProcessController s = ProjectOf(MakeBoxWithHole({0, 0, 0}, {30, 30, 4}, 10));
+                for (const SettingRange& range : SettingRanges()) range.Set(s, high ? range.highest : range.lowest);
+                s.m_fVolume = {0, 0, 0};
+                s.RaftEnable = raft;
+                s.EnableAcceleration = acceleration;
+                std::string what = std::string(high ? "high" : "low") + (raft ? ", raft" : "") +
+                                   (acceleration ? ", acceleration" : "");
+                Converter converter;
+                std::string output;
+                converter.ConvertToGCode(s, output, "", "", "");
+                ASSERT_TRUE(converter.refusal.empty()) << what << ": " << Joined(converter.refusal);
+                EXPECT_FALSE(s.gcode.Commands.empty()) << what;
+                EXPECT_EQ(FaultInCommands(s), "") << what;
+                EXPECT_EQ(output.find("inf"), std::string::npos) << what;
+                EXPECT_EQ(output.find("nan"), std::string::npos) << what;
+            }
+}
+
+TEST(ConversionCheck, UnsoundCommandsAreFound) {
+    ProcessController s;
+    s.PrintMargin.z = 1;
+    auto move = [](float z, float feed = 100) {
+        GCodeCommand c;
+        c.Kind = LinearMove;
+        c.Position = {1, 1, z};
+        c.FeedRate = feed;
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::vector<GCodeCommand> commands;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sound", {move(1), move(1.4f), move(1.4f)}, ""},
+        {"below the margin", {move(1), move(0.5f)}, "command 2 goes below Z 1 mm"},
+        {"down between layers", {move(1), move(1.4f), move(1.2f)}, "command 3 goes down from Z 1.4 mm"},
+        {"endless feed rate", {move(1), move(1, INFINITY)}, "command 2 holds a number that is not finite"},
+        {"Z not a number", {move(1), move(kNaN)}, "command 2 holds a number that is not finite"},
+    };
+    for (const Case& c : cases) {
+        s.gcode.Commands = c.commands;
+        EXPECT_EQ(FaultInCommands(s), c.expected) << c.name;
+    }
+}
+
+}  // namespace
