@@ -7,6 +7,12 @@ std::string FileNamePart(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+std::string ProjectFolder(const std::string& path) {
+    size_t separator = path.find_last_of("/\\");
+    // A bare file name lies in the current folder.
+    return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+}
+
 Matrix4f RFO::WorldTransform(int objectIndex, int fileIndex) const {
     Matrix4f world = transform.transform;
     if (objectIndex < 0 || objectIndex >= static_cast<int>(Objects.size())) return world;

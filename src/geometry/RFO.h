@@ -48,6 +48,15 @@ struct RFO_Selection {
     RFO_File* file = nullptr;
 };
 
+// How loading a project went.
+struct ProjectLoad {
+    // Why the project file was not read whole; empty when it was.
+    std::string failure;
+    // Models that were refused or could not be read (told to the alerts).
+    int modelsNotLoaded = 0;
+    bool Complete() const { return failure.empty() && modelsNotLoaded == 0; }
+};
+
 // The project: objects of files of STL models, each level with a transform.
 class RFO {
 public:
@@ -98,13 +107,18 @@ public:
     void RebuildTree();
 
     // The project file (RFOFile.cpp).  Loading writes its steps and its
-    // failure to out; it never throws.
-    void LoadFile(const std::string& fileName, std::ostream& out = std::cout);
-    void LoadModels(const std::string& folder);
+    // failure to out and returns the failure (empty when the whole file was
+    // read); it never throws.
+    std::string LoadFile(const std::string& fileName, std::ostream& out = std::cout);
+    // Reads each file's model from folder + "/" + location; a location
+    // outside the folder is not read.  The models that could not be loaded
+    // are told to the alerts in one message, each with its location and
+    // why; returns how many they are.
+    int LoadModels(const std::string& folder);
     void SaveFile(const std::string& fileName) const;
     // The "Load RFO" command: LoadFile, the "Splitting: " lines, the models
     // from the project file's folder, then the observer's bounds update.
-    void LoadProject(const std::string& path, std::ostream& out = std::cout);
+    ProjectLoad LoadProject(const std::string& path, std::ostream& out = std::cout);
 
 private:
     TreeNode* SelectedNode();
@@ -112,3 +126,6 @@ private:
 
 // The part of a path after its last "/" or "\" (the whole text without one).
 std::string FileNamePart(const std::string& path);
+// The part before it: the folder a project's models are read from ("."
+// for a bare file name).
+std::string ProjectFolder(const std::string& path);

@@ -2,7 +2,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/ReadableFile.h"
 #include "geometry/RFO.h"
+#include "ports/Alerts.h"
 #include "ports/ObjectTree.h"
 #include "xml/XmlDocument.h"
 
@@ -115,19 +117,43 @@ private:
     std::ostream& out_;
 };
 
-// A location that stays inside the project's folder: not empty, not
-// absolute (nor a drive name), no ".." component with either separator.
-bool StaysInsideFolder(const std::string& location) {
-    if (location.empty() || location[0] == '/' || location[0] == '\\') return false;
-    if (location.size() >= 2 && location[1] == ':') return false;
+// Why a location does not stay inside the project's folder: empty, absolute
+// (or a drive name), or with a ".." component with either separator.
+// Empty when it stays inside.
+std::string WhyOutsideFolder(const std::string& location) {
+    if (location.empty()) return "no location given";
+    if (location[0] == '/' || location[0] == '\\' || (location.size() >= 2 && location[1] == ':'))
+        return "an absolute path, outside the project's folder";
     size_t start = 0;
     while (start <= location.size()) {
         size_t end = location.find_first_of("/\\", start);
         if (end == std::string::npos) end = location.size();
-        if (location.compare(start, end - start, "..") == 0) return false;
+        if (location.compare(start, end - start, "..") == 0) return "leads outside the project's folder";
         start = end + 1;
     }
-    return true;
+    return "";
+}
+
+// Keeps what the STL reader says about a file, to be told with its location.
+class ReaderMessages : public Alerts {
+public:
+    void Alert(const std::string& text) override { texts += (texts.empty() ? "" : "; ") + text; }
+    std::string texts;
+};
+
+// Why the model at path could not be read into model; empty when it was.
+std::string ReadModel(const std::string& path, STLModel& model) {
+    std::string unreadable = WhyCannotRead(path);
+    if (!unreadable.empty()) return path + ": " + unreadable;
+    ReaderMessages messages;
+    try {
+        if (model.Read(path, &messages)) return "";
+    } catch (const std::exception& error) {
+        messages.Alert(error.what());
+    } catch (...) {
+        messages.Alert("unknown error");
+    }
+    return "not a readable STL model" + (messages.texts.empty() ? std::string() : " (" + messages.texts + ")");
 }
 
 // The model a missing file leaves behind: no triangles, bounds that widen nothing.
@@ -161,12 +187,13 @@ void RFO::SaveFile(const std::string& fileName) const {
     if (document.IsIntact()) document.Save();
 }
 
-void RFO::LoadFile(const std::string& fileName, std::ostream& out) {
+std::string RFO::LoadFile(const std::string& fileName, std::ostream& out) {
     if (tree) tree->Clear();
     Objects.clear();
     version = 0;
     transform = RFO_Transform3D();
     m_filename = fileName;
+    std::string failure;
     try {
         XmlDocument document = XmlDocument::Open(fileName);
         const XmlNode* root = document.Root();
@@ -176,37 +203,46 @@ void RFO::LoadFile(const std::string& fileName, std::ostream& out) {
         if (version != 0.1f) throw std::runtime_error("Unknown RFO version number, canceling load.");
         ProjectReader(out).ReadVersion0x1(*root, *this);
     } catch (const std::exception& error) {
-        std::string message = error.what();
-        out << (message.empty() ? std::string(" unknown-bad") : message) << "\n";
+        failure = error.what();
+        if (failure.empty()) failure = " unknown-bad";
     } catch (...) {
-        out << " unknown-bad\n";
+        failure = " unknown-bad";
     }
+    if (!failure.empty()) out << failure << "\n";
     out.flush();
+    return failure;
 }
 
-void RFO::LoadModels(const std::string& folder) {
+int RFO::LoadModels(const std::string& folder) {
+    std::string notLoaded;
+    int count = 0;
     for (RFO_Object& object : Objects)
         for (RFO_File& file : object.files) {
             MakeEmpty(file.model);
-            if (!StaysInsideFolder(file.location)) continue;
-            try {
-                if (!file.model.Read(folder + "/" + file.location, alerts)) MakeEmpty(file.model);
-            } catch (...) {
-                MakeEmpty(file.model);
-            }
+            std::string why = WhyOutsideFolder(file.location);
+            if (why.empty()) why = ReadModel(folder + "/" + file.location, file.model);
+            if (why.empty()) continue;
+            MakeEmpty(file.model);
+            notLoaded += "\n\"" + file.location + "\": " + why;
+            ++count;
         }
     RebuildTree();
+    if (count > 0 && alerts) {
+        std::string project = m_filename.empty() ? folder : m_filename;
+        alerts->Alert("Models of the project " + project + " that were not loaded:" + notLoaded);
+    }
+    return count;
 }
 
-void RFO::LoadProject(const std::string& path, std::ostream& out) {
-    LoadFile(path, out);
-    size_t separator = path.find_last_of("/\\");
-    // A bare file name lies in the current folder.
-    std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+ProjectLoad RFO::LoadProject(const std::string& path, std::ostream& out) {
+    ProjectLoad load;
+    load.failure = LoadFile(path, out);
+    std::string folder = ProjectFolder(path);
     out << "Splitting: " << path << "\n";
     out << " folder: " << folder << "\n";
     out << " file: " << FileNamePart(path) << "\n";
     out.flush();
-    LoadModels(folder);
+    load.modelsNotLoaded = LoadModels(folder);
     if (observer) observer->UpdateProjectBounds();
+    return load;
 }

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/RFO.h"
 #include "ports/MemoryObjectTree.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -310,16 +312,27 @@ TEST(RfoLoad, ReplacesTheProjectAndClearsTheTree) {
 struct LoadProjectFixture : ::testing::Test {
     void SetUp() override {
         rfo.tree = &tree;
+        rfo.alerts = &alerts;
         WriteFileBytes(dir.file("tetra.stl"), Tetrahedron);
     }
     std::string Load(const std::string& path) {
         std::ostringstream out;
-        rfo.LoadProject(path, out);
+        load = rfo.LoadProject(path, out);
         return out.str();
+    }
+    // The one alert of a load, split into its lines.
+    std::vector<std::string> AlertLines() const {
+        std::vector<std::string> lines;
+        if (alerts.texts.size() != 1) return lines;
+        std::istringstream text(alerts.texts[0]);
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
     }
     TempDir dir;
     MemoryObjectTree tree;
+    RecordingAlerts alerts;
     RFO rfo;
+    ProjectLoad load;
 };
 
 TEST_F(LoadProjectFixture, ReadsModelsFromTheProjectFolderAndMarksMissingOnes) {
@@ -336,27 +349,76 @@ TEST_F(LoadProjectFixture, ReadsModelsFromTheProjectFolderAndMarksMissingOnes) {
     EXPECT_EQ(tree.Label(tree.Root()), "p.xml");
     EXPECT_EQ(tree.Find({"o0", "tetra.stl"})->picture, TreePicture::Model);
     EXPECT_EQ(tree.Find({"o0", "gone.stl"})->picture, TreePicture::EmptyModel);
+    EXPECT_EQ(AlertLines(), (std::vector<std::string>{"Models of the project " + path + " that were not loaded:",
+                                                      "\"gone.stl\": " + dir.file("gone.stl") +
+                                                          ": No such file or directory"}));
+    EXPECT_EQ(load.modelsNotLoaded, 1);
+    EXPECT_FALSE(load.Complete());
 }
 
-TEST_F(LoadProjectFixture, LocationsReachingOutsideTheFolderAreNotRead) {
+TEST_F(LoadProjectFixture, ProjectWhoseModelsAllLoadTellsNothing) {
+    std::string path = dir.file("p.xml");
+    WriteFileBytes(path, ProjectText(" version=\"0.1\"", ObjectText("o", FileText("tetra.stl"))));
+    Load(path);
+    EXPECT_TRUE(alerts.texts.empty());
+    EXPECT_TRUE(load.Complete());
+}
+
+TEST_F(LoadProjectFixture, ModelsThatCannotBeReadAreToldWithTheReason) {
+    WriteFileBytes(dir.file("garbage.stl"), "solid x\nnot a facet at all\n");
+    WriteFileBytes(dir.file("empty.stl"), "");
+    ASSERT_EQ(system(("mkdir '" + dir.file("folder.stl") + "'").c_str()), 0);
+    std::string path = dir.file("p.xml");
+    WriteFileBytes(path, ProjectText(" version=\"0.1\"",
+                                     ObjectText("o", FileText("garbage.stl") + FileText("tetra.stl") +
+                                                         FileText("folder.stl") + FileText("empty.stl"))));
+    Load(path);
+    std::vector<std::string> lines = AlertLines();
+    ASSERT_EQ(lines.size(), 4u) << (alerts.texts.empty() ? "" : alerts.texts[0]);
+    EXPECT_EQ(lines[1].rfind("\"garbage.stl\": not a readable STL model", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "\"folder.stl\": " + dir.file("folder.stl") + ": is a folder");
+    EXPECT_EQ(lines[3].rfind("\"empty.stl\": not a readable STL model", 0), 0u) << lines[3];
+    EXPECT_EQ(load.modelsNotLoaded, 3);
+    EXPECT_EQ(rfo.Objects[0].files[1].model.triangles.size(), 4u);
+}
+
+TEST_F(LoadProjectFixture, LocationsReachingOutsideTheFolderAreNotReadAndAreTold) {
     std::string inner = dir.file("project");
     ASSERT_EQ(system(("mkdir -p '" + inner + "/sub'").c_str()), 0);
     WriteFileBytes(inner + "/sub/ok.stl", Tetrahedron);
     std::string outside = dir.file("tetra.stl");
-    const char* refused[] = {"../tetra.stl", "sub/../../tetra.stl", "sub\\..\\..\\tetra.stl", "..", "",
-                             "C:tetra.stl"};
-    std::string files = FileText("sub/ok.stl") + FileText(outside);
-    for (const char* location : refused) files += FileText(location);
+    struct Refused {
+        std::string location;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {outside, "an absolute path, outside the project's folder"},
+        {"../tetra.stl", "leads outside the project's folder"},
+        {"sub/../../tetra.stl", "leads outside the project's folder"},
+        {"sub\\..\\..\\tetra.stl", "leads outside the project's folder"},
+        {"..", "leads outside the project's folder"},
+        {"", "no location given"},
+        {"C:tetra.stl", "an absolute path, outside the project's folder"},
+    };
+    std::string files = FileText("sub/ok.stl");
+    for (const Refused& r : refused) files += FileText(r.location);
     WriteFileBytes(inner + "/p.xml", ProjectText(" version=\"0.1\"", ObjectText("o", files)));
     Load(inner + "/p.xml");
     ASSERT_EQ(rfo.Objects.size(), 1u);
     const auto& loaded = rfo.Objects[0].files;
-    ASSERT_EQ(loaded.size(), 2u + sizeof refused / sizeof *refused);
+    const size_t refusedCount = sizeof refused / sizeof *refused;
+    ASSERT_EQ(loaded.size(), 1u + refusedCount);
     EXPECT_EQ(loaded[0].model.triangles.size(), 4u);
     for (size_t i = 1; i < loaded.size(); ++i) {
         EXPECT_TRUE(loaded[i].model.triangles.empty()) << loaded[i].location;
         EXPECT_EQ(loaded[i].model.Max, Vector3f(-500, -500, -500)) << loaded[i].location;
     }
+    std::vector<std::string> lines = AlertLines();
+    ASSERT_EQ(lines.size(), 1u + refusedCount);
+    EXPECT_EQ(lines[0], "Models of the project " + inner + "/p.xml that were not loaded:");
+    for (size_t i = 0; i < refusedCount; ++i)
+        EXPECT_EQ(lines[i + 1], "\"" + refused[i].location + "\": " + refused[i].why);
+    EXPECT_EQ(load.modelsNotLoaded, static_cast<int>(refusedCount));
 }
 
 TEST_F(LoadProjectFixture, BareFileNameReadsModelsFromTheCurrentFolder) {
@@ -375,6 +437,7 @@ TEST_F(LoadProjectFixture, FailedLoadStillSplitsAndRebuilds) {
     std::string path = dir.file("nothing.xml");
     EXPECT_EQ(Load(path), "Malformed xml file, version nr missing\nSplitting: " + path + "\n folder: " + dir.path() +
                               "\n file: nothing.xml\n");
+    EXPECT_EQ(load.failure, "Malformed xml file, version nr missing");
     EXPECT_EQ(tree.Label(tree.Root()), "nothing.xml");
     EXPECT_TRUE(tree.Root()->children.empty());
 }
