@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/AtomicFile.h"
 #include "gcode/GCode.h"
 #include "geometry/RFO.h"
 #include "geometry/Vector3f.h"
@@ -18,9 +19,15 @@ public:
     // directory).  Loading gives every missing key its default and never
     // changes the file; highestSerialPort (1 to 9, 0 for none present)
     // completes a port name "COM ".  Saving keeps whatever else the file
-    // holds and returns whether the file was written.
+    // holds and returns whether the file was written.  A file it could not
+    // read whole (unreadable, not XML, damaged, an element without its end
+    // tag), a folder or a device is never saved over.  write is how the
+    // bytes reach the file (tests put failures there).
     void LoadSettings(int highestSerialPort = 0);
-    bool SaveSettings();
+    bool SaveSettings(const WriteToDescriptor& write = WriteAllBytes);
+    // Why the last save wrote nothing, naming the file; empty after a save
+    // that wrote it.
+    std::string saveProblem;
     // What the last load replaced: a numeric setting that was not a number
     // or lay outside its range, one message each, for the caller to show.
     std::vector<std::string> loadProblems;

@@ -1,5 +1,8 @@
 // The settings file: every stored field of the record is an attribute of the
 // element "ProcessController" below the document's root.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "files/ReadableFile.h"
 #include "settings/ProcessController.h"
 #include "settings/SettingRanges.h"
 #include "xml/XmlDocument.h"
@@ -231,6 +235,35 @@ void WriteField(const SettingField& field, XmlAttribute& attribute) {
 
 const char* const kElementName = "ProcessController";
 
+std::string NotSaved(const std::string& why) { return "Settings not saved: " + why; }
+
+// Why the file already at path must not be replaced by a save: something
+// other than a regular file, or a file that cannot be read (so that what it
+// holds would be lost).  Empty when there is no file or it may be replaced.
+std::string WhyExistingFileMustStay(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? "" : NotSaved(path + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return NotSaved(path + ": is a folder");
+    if (!S_ISREG(info.st_mode)) return NotSaved(path + ": is not a regular file");
+    std::string unreadable = WhyCannotRead(path);
+    if (!unreadable.empty()) return NotSaved(path + ": cannot be read (" + unreadable + "), so it is left as it is");
+    return "";
+}
+
+// Why a save of the document read from path would lose part of the file.
+std::string WhyDocumentMustNotBeSaved(const XmlDocument& document, const std::string& path) {
+    const char* kept = ", so it is left as it is";
+    switch (document.Status()) {
+        case XmlReadStatus::Damaged: return NotSaved(document.ReadError().Message() + kept);
+        case XmlReadStatus::NoMarkup: return NotSaved(path + ": holds no XML declaration or element" + kept);
+        case XmlReadStatus::Unbalanced: return NotSaved(path + ": an element lacks its end tag" + kept);
+        case XmlReadStatus::Ok: break;
+    }
+    if (!document.HasFileName()) return NotSaved(path + ": could not be read whole" + kept);
+    if (!document.IsIntact()) return NotSaved(path + ": has no XML declaration" + kept);
+    return "";
+}
+
 }  // namespace
 
 void ProcessController::LoadSettings(int highestSerialPort) {
@@ -251,9 +284,19 @@ void ProcessController::LoadSettings(int highestSerialPort) {
                             "Settings file damaged, defaults used: " + document.ReadError().Message());
 }
 
-bool ProcessController::SaveSettings() {
-    XmlDocument document = XmlDocument::Open(settingsName + ".xml");
+bool ProcessController::SaveSettings(const WriteToDescriptor& write) {
+    const std::string fileName = settingsName + ".xml";
+    saveProblem = WhyExistingFileMustStay(fileName);
+    if (!saveProblem.empty()) return false;
+    XmlDocument document = XmlDocument::Open(fileName);
+    saveProblem = WhyDocumentMustNotBeSaved(document, fileName);
+    if (!saveProblem.empty()) return false;
     XmlNode* element = document.Root()->FindOrAddChild(kElementName);
     for (const SettingField& field : SettingFields(*this)) WriteField(field, *element->FindOrAddAttribute(field.key));
-    return document.IsIntact() && document.Save();
+    // As XmlDocument::Save writes it, with the reason of a failure kept.
+    document.Declaration().text = XmlDeclaration::Standard();
+    std::string why;
+    if (ReplaceFileContent(fileName, document.Render(), write, &why) == ReplaceResult::Replaced) return true;
+    saveProblem = NotSaved(fileName + ": " + why);
+    return false;
 }
