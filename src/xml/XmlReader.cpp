@@ -131,7 +131,9 @@ void ContentReader::AddCData(XmlNode* parent, const XmlConstruct& construct) {
 bool ContentReader::HoldsOnlyAllowedReferences(size_t begin, size_t end) {
     size_t forbidden = FindForbiddenReference(text_, begin, end);
     if (forbidden == end) return true;
-    damage = {forbidden, "character reference to a character XML does not allow"};
+    NumericReference reference = ReadNumericReference(text_, forbidden);
+    const size_t shown = std::min<size_t>(reference.end - forbidden, 24);
+    damage = {forbidden, "character reference " + text_.substr(forbidden, shown) + " to a character XML does not allow"};
     return false;
 }
 

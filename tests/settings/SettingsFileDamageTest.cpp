@@ -31,8 +31,8 @@ struct DamagedCase {
 TEST(SettingsFileDamage, DamagedFileGivesDefaultsAMessageAndIsNeverSavedOver) {
     const DamagedCase cases[] = {
         {SettingsFileWith("ok", DeeplyNested(3000)), "line 3: nested too deeply (more than 256 levels)"},
-        {SettingsFileWith("&#xD800;", ""), "line 3: character reference to a character XML does not allow"},
-        {SettingsFileWith("&#0;", ""), "line 3: character reference to a character XML does not allow"},
+        {SettingsFileWith("&#xD800;", ""), "line 3: character reference &#xD800; to a character XML does not allow"},
+        {SettingsFileWith("&#0;", ""), "line 3: character reference &#0; to a character XML does not allow"},
         {SettingsFileWith("caf\xE9", ""), "line 3: not valid UTF-8"},
     };
     TempDir dir;

@@ -12,27 +12,30 @@ std::string FileWithLineThree(const std::string& element) {
     return kDeclaration + "\r\n<root>\r\n\t" + element + "\r\n</root>\r\n";
 }
 
-const char* const kForbiddenReference = "character reference to a character XML does not allow";
+std::string Forbidden(const std::string& reference) {
+    return "character reference " + reference + " to a character XML does not allow";
+}
 const char* const kInvalidUtf8 = "not valid UTF-8";
 
 struct DamagedCase {
     std::string element;
-    const char* reason;
+    std::string reason;
 };
 
 TEST(XmlDamage, FilesThatWouldSaveAsInvalidUtf8AreRefused) {
     const DamagedCase cases[] = {
-        {"<e Notes=\"&#xD800;\"/>", kForbiddenReference},           // lone surrogate
-        {"<e Notes=\"x&#xdfff;y\"/>", kForbiddenReference},
-        {"<e Notes=\"&#55296;\"/>", kForbiddenReference},           // U+D800 in decimal
-        {"<e Notes=\"&#0;\"/>", kForbiddenReference},
-        {"<e Notes=\"&#1;\"/>", kForbiddenReference},
-        {"<e Notes=\"&#xFFFE;\"/>", kForbiddenReference},
-        {"<e Notes=\"&#xFFFF;\"/>", kForbiddenReference},
-        {"<e Notes=\"&#x110000;\"/>", kForbiddenReference},
-        {"<e Notes=\"&#99999999999999999999;\"/>", kForbiddenReference},  // would wrap at 16 bits
-        {"<e&#xD800;/>", kForbiddenReference},                      // in a name
-        {"<e>&#xD800;</e>", kForbiddenReference},                   // in a text run
+        {"<e Notes=\"&#xD800;\"/>", Forbidden("&#xD800;")},           // lone surrogate
+        {"<e Notes=\"x&#xdfff;y\"/>", Forbidden("&#xdfff;")},
+        {"<e Notes=\"&#55296;\"/>", Forbidden("&#55296;")},           // U+D800 in decimal
+        {"<e Notes=\"&#0;\"/>", Forbidden("&#0;")},
+        {"<e Notes=\"&#1;\"/>", Forbidden("&#1;")},
+        {"<e Notes=\"&#xFFFE;\"/>", Forbidden("&#xFFFE;")},
+        {"<e Notes=\"&#xFFFF;\"/>", Forbidden("&#xFFFF;")},
+        {"<e Notes=\"&#x110000;\"/>", Forbidden("&#x110000;")},
+        {"<e Notes=\"&#99999999999999999999;\"/>", Forbidden("&#99999999999999999999;")},  // would wrap at 16 bits
+        {"<e Notes=\"&#" + std::string(40, '9') + ";\"/>", Forbidden("&#" + std::string(22, '9'))},  // shown cut
+        {"<e&#xD800;/>", Forbidden("&#xD800;")},                      // in a name
+        {"<e>&#xD800;</e>", Forbidden("&#xD800;")},                   // in a text run
         {"<e Notes=\"caf\xE9\"/>", kInvalidUtf8},                   // Latin-1 byte
         {"<e Notes=\"\x80\"/>", kInvalidUtf8},                      // continuation byte alone
         {"<e Notes=\"\xC0\x80\"/>", kInvalidUtf8},                  // overlong zero
@@ -118,7 +121,7 @@ TEST(XmlDamage, LoneSurrogatesInUtf16InputBecomeTheReplacementCharacter) {
 
 TEST(XmlDamage, ParsedTextNamesNoFile) {
     XmlDocument document = XmlDocument::Parse("<?xml?>\n\n<r v=\"&#0;\"/>");
-    EXPECT_EQ(document.ReadError().Message(), std::string("XML text, line 3: ") + kForbiddenReference);
+    EXPECT_EQ(document.ReadError().Message(), "XML text, line 3: " + Forbidden("&#0;"));
     EXPECT_FALSE(XmlDocument::Parse("<?xml?><r/>").ReadError().IsSet());
 }
 
