@@ -273,10 +273,8 @@ void LineProtocol::FinishJob(Steps& steps) {
 void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     printing_ = false;
     stopReason_ = reason;
-    // The recovery ends with the job: a reset asked for before the stop is
-    // not sent after it.
-    draining_ = false;
-    resetLost_ = false;
+    // A reset asked for before the stop is not sent after it.
+    EndRecovery();
     DropWaitingJobEntries();
     // Nothing is waited for any more: no probe follows a stopped job.
     inFlight_.clear();
@@ -285,7 +283,27 @@ void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     steps.push_back(Step{Step::Stopped, reason, true, 0});
 }
 
+// A new job starts with its own line counter reset: the recovery of a line
+// the job before it had sent is over, and whatever followed that line is gone.
+void LineProtocol::EndRecovery() {
+    draining_ = false;
+    resetLost_ = false;
+    DropAmbiguous();
+}
+
+void LineProtocol::DropAmbiguous() {
+    for (auto entry = inFlight_.begin(); entry != inFlight_.end();) {
+        if (entry->ambiguous) {
+            bytesInFlight_ -= entry->wire.size();
+            entry = inFlight_.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
 void LineProtocol::StartJob(std::vector<std::string> lines) {
+    EndRecovery();
     lines_ = std::move(lines);
     nextLine_ = 0;
     sentEnd_ = 0;
@@ -500,14 +518,7 @@ bool LineProtocol::DrainComplete(Time now) const {
 void LineProtocol::Serve(Time now, Steps& steps) {
     draining_ = false;
     // What was behind the rejected line is gone: flushed or rejected.
-    for (auto entry = inFlight_.begin(); entry != inFlight_.end();) {
-        if (entry->ambiguous) {
-            bytesInFlight_ -= entry->wire.size();
-            entry = inFlight_.erase(entry);
-        } else {
-            ++entry;
-        }
-    }
+    DropAmbiguous();
     int target = resetLost_ ? -1 : drainTarget_;
     if (target == servedTarget_) {
         ++servedCount_;

@@ -137,6 +137,8 @@ private:
     bool ResolveRejected(int requested);
     void Remove(std::deque<Sent>::iterator entry);
     void BeginDrain(int target, bool resetLost);
+    void EndRecovery();
+    void DropAmbiguous();
     bool DrainComplete(Time now) const;
     void Serve(Time now, Steps& steps);
     void AfterProgress(Time now, Steps& steps);

@@ -218,6 +218,11 @@ const ScriptCase kCases[] = {
     {"a stopped job sends no reset, whatever is asked for later",
      {"job 3", "< Resend:", "< Resend: 9", "< Resend:", "< Resend:", "= stopped a line it does not name", "> -",
       "< Resend: 0", "+ 100", "< ok", "+ 100", "> -"}},
+    // The new job's reset goes out at once, and its lines start from 0.
+    {"a job started while a rejected line waits to go again starts afresh",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< Resend: 1", "< ok", "job 6", "> -", "< ok", "> -", "< ok",
+      "> N0 N1 N2 N3", "+ 300", "> -", "< ok", "< ok", "> N4 N5", "< ok", "< ok", "< ok", "= printing", "< ok",
+      "= done"}},
     {"a restarted firmware stops the job",
      {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "< ok", "> -"}},
     {"echo, busy and position lines free nothing",
