@@ -91,7 +91,7 @@ public:
         } else if (op == 'h') {
             protocol_.Heard(now_);
         } else if (op == 'n' && arg.size() == 1 && arg[0] >= '0' && arg[0] <= '9') {
-            manualInJob_ = true;
+            manualGiven_ = true;
             protocol_.SendNow(kManualCommands[(arg[0] - '0') % 5], now_, steps);
         } else if (op == 'p' && arg.empty()) {
             protocol_.SetPrinting(false);
@@ -123,7 +123,7 @@ private:
         protocol_.SendNumbered("M110", -1, now_, steps);
         protocol_.StartJob(lines_);
         highestSent_ = -1;
-        stopped_ = done_ = paused_ = manualInJob_ = false;
+        stopped_ = done_ = paused_ = false;
         for (int i = 0; i < 4; ++i) protocol_.SendNextLine(now_, steps);
         Check(steps, 0);
     }
@@ -188,9 +188,10 @@ private:
     }
 
     void CheckWrite(const std::string& wire) {
-        // A stopped job sends nothing; manual commands the user gave still go.
+        // A stopped job sends nothing; manual commands the user gave (in this
+        // job or before) still go.
         bool numbered = !wire.empty() && wire[0] == 'N';
-        FUZZ_CHECK(!stopped_ || (manualInJob_ && !numbered), "\"%s\" sent after the job stopped", wire.c_str());
+        FUZZ_CHECK(!stopped_ || (manualGiven_ && !numbered), "\"%s\" sent after the job stopped", wire.c_str());
         if (!numbered) return;
         FUZZ_CHECK(wire.size() > 2 && wire.compare(wire.size() - 2, 2, "\r\n") == 0, "\"%s\" lacks its line end",
                    wire.c_str());
@@ -217,7 +218,7 @@ private:
     bool stopped_ = false;
     bool done_ = false;
     bool paused_ = false;
-    bool manualInJob_ = false;
+    bool manualGiven_ = false;
 };
 
 }  // namespace
