@@ -1,9 +1,10 @@
 // The settings reader on arbitrary files: loading never changes the file
-// and leaves a record the program can use, and saving it twice writes the
-// same bytes twice.
+// and leaves a record the program can use, saving it twice writes the same
+// bytes twice, and what was saved reads back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "FuzzCheck.h"
 #include "TempFolder.h"
@@ -55,5 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(document.Root()->FindChild("ProcessController") != nullptr, "the saved file has no settings element");
     FUZZ_CHECK(settings.SaveSettings(), "a second save failed");
     FUZZ_CHECK(folder.Read("vexilo.xml") == saved, "saving the same record again wrote other bytes");
+
+    // Whole numbers are written exactly, so they come back as they were.
+    ProcessController reloaded;
+    reloaded.settingsName = settings.settingsName;
+    reloaded.LoadSettings(kHighestSerialPort);
+    const std::pair<const char*, int ProcessController::*> wholeNumbers[] = {
+        {"m_iSerialSpeed", &ProcessController::m_iSerialSpeed},
+        {"LogLinesKept", &ProcessController::LogLinesKept},
+        {"RaftBaseLayerCount", &ProcessController::RaftBaseLayerCount},
+        {"ShellCount", &ProcessController::ShellCount},
+        {"ShrinkQuality", &ProcessController::ShrinkQuality},
+    };
+    for (const auto& [key, field] : wholeNumbers)
+        FUZZ_CHECK(reloaded.*field == settings.*field, "%s saved as %d, read back as %d", key, settings.*field,
+                   reloaded.*field);
     return 0;
 }
