@@ -24,6 +24,20 @@
 
 namespace {
 
+// The whole file as it stands; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    content.resize(static_cast<std::size_t>(size));
+    in.read(content.data(), size);
+    return static_cast<std::streamoff>(in.gcount()) == size;
+}
+
+
 const char* const kUsage = "usage: vexilo-cli print FILE.gcode --port DEVICE [--baud N]";
 constexpr int kInterruptedStatus = 130;
 constexpr auto kLoopStep = std::chrono::milliseconds(20);
@@ -76,7 +90,9 @@ void CatchInterrupt() {
 // One progress line on standard error, kept up to date while it is a terminal.
 class PrintProgress {
 public:
-    PrintProgress(std::size_t total) : shown_(isatty(STDERR_FILENO) != 0), total_(total) {}
+    PrintProgress() : shown_(isatty(STDERR_FILENO) != 0) {}
+
+    void SetTotal(std::size_t total) { total_ = total; }
 
     void Show(int sent) {
         if (!shown_) return;
@@ -94,7 +110,7 @@ public:
 
 private:
     bool shown_;
-    std::size_t total_;
+    std::size_t total_ = 0;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point lastShown_{};
 };
@@ -145,10 +161,13 @@ int RunPrint(const Arguments& args) {
     settings.m_sPortName = options.port;
     if (options.baud > 0) settings.m_iSerialSpeed = options.baud;
 
+    // The text is held once; a print needs no commands parsed for a view.
     StringGCodeText text;
-    settings.gcode.Read(options.file, &text);
+    std::string content;
+    if (!ReadWholeFile(options.file, content)) return Fail(options.file + ": cannot be read");
+    text.Take(std::move(content));
     // Nothing goes to the printer from a file that is not G-code.
-    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(text.Text()))
+    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(text.Held()))
         return Fail(options.file + ": line " + std::to_string(bad->number) + " is not a G-code command: " + bad->text);
 
     CatchInterrupt();
@@ -160,7 +179,7 @@ int RunPrint(const Arguments& args) {
     PrintController controller(serial, settings, &text, &alerts, nullptr, nullptr, &timers);
     std::atomic<bool> finished{false};
     controller.onPrintFinished = [&finished] { finished = true; };
-    PrintProgress progress(PrintController::JobLines(text.Text()).size());
+    PrintProgress progress;
 
     auto started = std::chrono::steady_clock::now();
     controller.ConnectToPrinter(true);
@@ -177,6 +196,9 @@ int RunPrint(const Arguments& args) {
     }
 
     controller.StartPrint();
+    // The connection holds the job now; nothing here restarts it.
+    progress.SetTotal(serial.LineCount());
+    text.Clear();
     while (!finished) {
         if (interrupted) return Interrupted(controller, progress);
         if (!serial.IsConnected()) {

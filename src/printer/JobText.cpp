@@ -23,20 +23,18 @@ bool EndsJobLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
 
 std::vector<std::string> SplitJobLines(const std::string& text, std::size_t from) {
     std::vector<std::string> lines;
-    std::size_t start = from;
-    while (start < text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && !EndsJobLine(text[end])) ++end;
-        lines.push_back(text.substr(start, end - start));
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    ForEachJobLine(text, from, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
 std::optional<NoCommandLine> FirstNoCommandLine(const std::string& text) {
-    std::vector<std::string> lines = SplitJobLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (IsNoCommand(lines[i])) return NoCommandLine{static_cast<int>(i + 1), Printable(lines[i])};
-    return std::nullopt;
+    std::optional<NoCommandLine> found;
+    int number = 0;
+    ForEachJobLine(text, 0, [&](std::string_view view) {
+        ++number;
+        if (found) return;
+        std::string line(view);
+        if (IsNoCommand(line)) found = NoCommandLine{number, Printable(line)};
+    });
+    return found;
 }

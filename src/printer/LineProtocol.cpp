@@ -97,7 +97,7 @@ void LineProtocol::SetDisconnected() {
     connected_ = false;
     printing_ = false;
     nextLine_ = 0;
-    lines_.clear();
+    lines_.Clear();
     Closed();
 }
 
@@ -109,8 +109,8 @@ void LineProtocol::MarkConnected(Steps& steps) {
 
 // ---- sending ----
 
-LineProtocol::Sent LineProtocol::NumberedEntry(const std::string& text, int lineNumber) const {
-    std::string command = text;
+LineProtocol::Sent LineProtocol::NumberedEntry(std::string_view text, int lineNumber) const {
+    std::string command(text);
     if (multiplier_ != 1.0f && command.find('F') != std::string::npos)
         command = ApplySpeedMultiplier(command, multiplier_);
     std::string line = NumberedLine(command, lineNumber);
@@ -223,7 +223,7 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
     // Job lines wait for the line counter reset to be answered, so that a
     // resend request meanwhile is known to be about the reset.
     while (printing_ && connected_ && open_ && !draining_ && waiting_.empty() && !HasResetOnTheWay() &&
-           nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size() && most > 0) {
+           nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size() && most > 0) {
         Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
         if (!Fits(sent)) return;
         --most;
@@ -233,7 +233,7 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
         steps.push_back(Step{Step::Progress, {}, false, static_cast<double>(nextLine_)});
     }
     // Without a port the lines are only taken, one per call, as ever.
-    if (printing_ && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()) {
+    if (printing_ && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()) {
         Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
         ++nextLine_;
         Put(std::move(sent), now, steps);
@@ -247,13 +247,13 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
 // it, which costs nothing.
 void LineProtocol::CheckEnd(Time now, Steps& steps) {
     if (!printing_ || !connected_ || draining_) return;
-    if (nextLine_ < 0 || static_cast<std::size_t>(nextLine_) < lines_.size()) return;
+    if (nextLine_ < 0 || static_cast<std::size_t>(nextLine_) < lines_.Size()) return;
     if (std::any_of(inFlight_.begin(), inFlight_.end(), IsJobEntry) ||
         std::any_of(waiting_.begin(), waiting_.end(), IsJobEntry))
         return;
-    if (unconfirmed_ && open_ && !lines_.empty()) {
+    if (unconfirmed_ && open_ && !lines_.Empty()) {
         unconfirmed_ = false;
-        int last = static_cast<int>(lines_.size()) - 1;
+        int last = static_cast<int>(lines_.Size()) - 1;
         Sent confirmation = NumberedEntry(lines_[last], last);
         confirmation.again = true;
         waiting_.push_back(std::move(confirmation));
@@ -265,7 +265,7 @@ void LineProtocol::CheckEnd(Time now, Steps& steps) {
 
 void LineProtocol::FinishJob(Steps& steps) {
     printing_ = false;
-    lines_.clear();
+    lines_.Clear();
     sentEnd_ = 0;
     steps.push_back(Step{Step::Done, {}, false, 0});
 }
@@ -302,7 +302,7 @@ void LineProtocol::DropAmbiguous() {
     }
 }
 
-void LineProtocol::StartJob(std::vector<std::string> lines) {
+void LineProtocol::StartJob(JobStore lines) {
     EndRecovery();
     lines_ = std::move(lines);
     nextLine_ = 0;
@@ -477,7 +477,7 @@ void LineProtocol::HandleResend(const std::string& rest, Time now, Steps& steps)
         AfterProgress(now, steps);
         return;
     }
-    if (requested < floor_ || requested > sentEnd_ || lines_.empty()) {
+    if (requested < floor_ || requested > sentEnd_ || lines_.Empty()) {
         HandleBadRequest("line " + std::to_string(requested) +
                              (requested < floor_ ? ", which it has already taken" : ", which was never sent"),
                          steps);
@@ -549,7 +549,7 @@ void LineProtocol::Tick(Time now, Steps& steps) {
     if (draining_) AfterProgress(now, steps);
     if (inFlight_.empty() && waiting_.empty()) return;
     bool linesWait = printing_ && (Unacknowledged() > 0 || !waiting_.empty() ||
-                                   (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.size()));
+                                   (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()));
     if (linesWait && now - quietSince_ >= limits_.silenceLimit) {
         auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits_.silenceLimit).count();
         Stop("No answer from the printer for " + std::to_string(seconds) + " s; printing stopped", steps);

@@ -5,7 +5,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "printer/JobStore.h"
 
 // The limits of the line protocol.
 struct LineLimits {
@@ -85,9 +88,10 @@ public:
     // Sends the job's next line when there is room, or ends the job; every
     // acknowledgement then fills the window.
     void SendNextLine(Time now, Steps& steps);
-    void StartJob(std::vector<std::string> lines);
-    void AddLine(const std::string& text) { lines_.push_back(text); }
-    void ClearLines() { lines_.clear(); }
+    void StartJob(std::vector<std::string> lines) { StartJob(JobStore(lines)); }
+    void StartJob(JobStore lines);
+    void AddLine(const std::string& text) { lines_.Add(text); }
+    void ClearLines() { lines_.Clear(); }
     void SetPrinting(bool printing) { printing_ = printing; }
     void SetNextLine(int nextLine) { nextLine_ = nextLine; }
 
@@ -102,7 +106,7 @@ public:
     bool Connected() const { return connected_; }
     bool Connecting() const { return connecting_; }
     int NextLine() const { return nextLine_; }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const JobStore& Lines() const { return lines_; }
     // Commands on the way and not yet acknowledged (probes not counted).
     int Unacknowledged() const;
     std::size_t Waiting() const { return waiting_.size(); }
@@ -153,7 +157,7 @@ private:
     void FinishJob(Steps& steps);
     void Stop(const std::string& reason, Steps& steps);
     void MarkConnected(Steps& steps);
-    Sent NumberedEntry(const std::string& text, int lineNumber) const;
+    Sent NumberedEntry(std::string_view text, int lineNumber) const;
     bool OnlyProbesOnTheWay() const;
     int ProbesOnTheWay() const;
     int Window() const { return careful_ ? 1 : limits_.window; }
@@ -164,7 +168,7 @@ private:
     bool connecting_ = false;
     bool printing_ = false;
     float multiplier_ = 1;
-    std::vector<std::string> lines_;
+    JobStore lines_;
     int nextLine_ = 0;
     int sentEnd_ = 0;  // one past the highest job line sent
 

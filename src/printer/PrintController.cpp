@@ -46,17 +46,20 @@ void PrintController::ConnectWithSettings() {
     serial_.Connect(settings_.m_sPortName, settings_.m_iSerialSpeed);
 }
 
-std::vector<std::string> PrintController::JobLines(const std::string& text) {
+JobStore PrintController::JobOf(const std::string& text) {
+    JobStore job;
     // The walk starts at the line holding character position 2.
-    if (text.size() <= 2) return {};
+    if (text.size() <= 2) return job;
     std::size_t start = 0;
     for (std::size_t i = 0; i < 2; ++i)
         if (EndsJobLine(text[i])) start = i + 1;
-    std::vector<std::string> lines;
-    for (std::string& line : SplitJobLines(text, start))
-        if (!CleanCommand(line).empty()) lines.push_back(std::move(line));
-    return lines;
+    ForEachJobLine(text, start, [&job](std::string_view line) {
+        if (!CleanCommand(std::string(line)).empty()) job.Add(line);
+    });
+    return job;
 }
+
+std::vector<std::string> PrintController::JobLines(const std::string& text) { return JobOf(text).Copy(); }
 
 void PrintController::StartPrint() {
     if (!serial_.IsConnected()) {
@@ -80,9 +83,11 @@ void PrintController::StartPrint() {
     serial_.SendNumbered("M110", -1);
     if (view_) view_->ClearLog();
 
-    std::vector<std::string> lines = JobLines(job);
+    JobStore lines = JobOf(job);
+    job.clear();
+    job.shrink_to_fit();
     if (view_) {
-        view_->SetProgressMaximum(static_cast<double>(lines.size()));
+        view_->SetProgressMaximum(static_cast<double>(lines.Size()));
         view_->SetProgressLabel("Printing");
         view_->SetProgressValue(0);
     }

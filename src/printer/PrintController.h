@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "printer/JobStore.h"
+
 class Alerts;
 class GCodeText;
 class PrintButtons;
@@ -86,6 +88,8 @@ public:
     // not only a comment or an N word), lines ending at a line feed, a
     // carriage return or a zero byte.
     static std::vector<std::string> JobLines(const std::string& text);
+    // The same lines kept compactly, as the connection holds a job.
+    static JobStore JobOf(const std::string& text);
 
 private:
     void ConnectWithSettings();

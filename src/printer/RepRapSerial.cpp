@@ -382,12 +382,12 @@ void RepRapSerial::SetNextLine(int nextLine) {
 
 std::vector<std::string> RepRapSerial::Lines() const {
     Lock lock(stateMutex_);
-    return protocol_.Lines();
+    return protocol_.Lines().Copy();
 }
 
 std::size_t RepRapSerial::LineCount() const {
     Lock lock(stateMutex_);
-    return protocol_.Lines().size();
+    return protocol_.Lines().Size();
 }
 
 void RepRapSerial::ClearLines() {
@@ -395,7 +395,9 @@ void RepRapSerial::ClearLines() {
     protocol_.ClearLines();
 }
 
-void RepRapSerial::StartJob(std::vector<std::string> lines) {
+void RepRapSerial::StartJob(std::vector<std::string> lines) { StartJob(JobStore(lines)); }
+
+void RepRapSerial::StartJob(JobStore lines) {
     Lock lock(stateMutex_);
     protocol_.StartJob(std::move(lines));
 }

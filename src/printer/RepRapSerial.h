@@ -13,6 +13,7 @@
 
 #include "printer/BufferedAsyncSerial.h"
 #include "printer/CommunicationLog.h"
+#include "printer/JobStore.h"
 #include "printer/LineProtocol.h"
 #include "printer/PortCloser.h"
 #include "printer/ReplyLineSplitter.h"
@@ -100,6 +101,7 @@ public:
     void ClearLines();
     // Replaces Lines, sets NextLine to 0 and printing on, in one step.
     void StartJob(std::vector<std::string> lines);
+    void StartJob(JobStore lines);
     // Commands sent and not yet acknowledged.
     int Unacknowledged() const;
     // Commands waiting for a free slot.
