@@ -2,21 +2,21 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
+#include "cli/OutputFile.h"
+#include "cli/ProjectInput.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
+#include "files/ReadableFile.h"
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
-#include "ports/GCodeText.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
-#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -28,10 +28,12 @@ struct ConvertOptions {
 };
 
 bool ParseOptions(const Arguments& args, ConvertOptions& options) {
+    bool outputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o") {
-            if (i + 1 >= args.size() || !options.output.empty()) return false;
+            if (i + 1 >= args.size() || outputGiven || args[i + 1].empty()) return false;
             options.output = args[++i];
+            outputGiven = true;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             return false;
         } else {
@@ -42,34 +44,33 @@ bool ParseOptions(const Arguments& args, ConvertOptions& options) {
 }
 
 
-// A project file is an XML document whose root is the project element.
-bool IsProjectFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char start[256] = {};
-    in.read(start, sizeof start);
-    std::string head(start, static_cast<std::size_t>(in.gcount()));
-    if (head.find('<') == std::string::npos || head.find("solid") == 0) return false;
-    XmlDocument document = XmlDocument::Open(path);
-    return document.Root() && document.Root()->Name() == "reprap-fab-at-home-build";
-}
-
 // Reads a project file as "Load RFO" does and appends its objects, with the
-// project's own transform folded into theirs.
-bool AddProjectFile(RFO& project, const std::string& path) {
+// project's own transform folded into theirs.  The files it read its models
+// from are added to inputs.
+bool AddProjectFile(RFO& project, const std::string& path, std::vector<std::string>& inputs) {
     RFO loaded;
     loaded.alerts = project.alerts;
-    loaded.LoadProject(path, std::cerr);
-    if (loaded.Objects.empty()) return false;
+    bool complete = LoadProjectInput(path, loaded, std::cerr);
+    for (const std::string& model : ModelPaths(path, loaded)) inputs.push_back(model);
+    if (loaded.Objects.empty()) {
+        if (complete) std::fprintf(stderr, "vexilo-cli: %s: the project holds no object\n", path.c_str());
+        return false;
+    }
     for (RFO_Object& object : loaded.Objects) {
         object.transform.transform = loaded.transform.transform * object.transform.transform;
         object.node = nullptr;
         for (RFO_File& file : object.files) file.node = nullptr;
         project.Objects.push_back(std::move(object));
     }
-    return true;
+    return complete;
 }
 
 bool AddStlFile(RFO& project, const std::string& path) {
+    std::string unreadable = WhyCannotRead(path);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "vexilo-cli: %s: %s\n", path.c_str(), unreadable.c_str());
+        return false;
+    }
     STLModel model;
     if (!model.Read(path, project.alerts)) {
         std::fprintf(stderr, "%s: cannot be read as an STL file\n", path.c_str());
@@ -79,13 +80,17 @@ bool AddStlFile(RFO& project, const std::string& path) {
     return true;
 }
 
-bool ReadFiles(ProcessController& process, const Arguments& files) {
-    bool anyRead = false;
+// Reads every file named on the command line; true when all of them (and
+// every model of the projects among them) were read.  inputs receives every
+// file read from.
+bool ReadFiles(ProcessController& process, const Arguments& files, std::vector<std::string>& inputs) {
+    bool allRead = true;
     for (const std::string& path : files) {
-        bool read = IsProjectFile(path) ? AddProjectFile(process.rfo, path) : AddStlFile(process.rfo, path);
-        anyRead = read || anyRead;
+        inputs.push_back(path);
+        bool read = IsProjectFile(path) ? AddProjectFile(process.rfo, path, inputs) : AddStlFile(process.rfo, path);
+        allRead = read && allRead;
     }
-    return anyRead;
+    return allRead;
 }
 
 // Layers that print nothing of a model that reaches them leave the next
@@ -110,15 +115,22 @@ int RunConvert(const Arguments& args) {
     StderrAlerts alerts;
     ProcessController process;
     process.rfo.alerts = &alerts;
-    bool anyRead;
+    bool allRead;
+    std::vector<std::string> inputs;
     {
         // The readers' diagnostics must not mix with the summary line.
         StdoutToStderr redirect;
         LoadSettingsSaying(process);
-        anyRead = ReadFiles(process, options.files);
+        allRead = ReadFiles(process, options.files, inputs);
     }
-    if (!anyRead) {
-        std::fprintf(stderr, "vexilo-cli: no file could be read\n");
+    if (!allRead) {
+        std::fprintf(stderr, "vexilo-cli: nothing converted, not every file could be read\n");
+        return 1;
+    }
+    std::string input = InputThatIs(options.output, inputs);
+    if (!input.empty()) {
+        std::fprintf(stderr, "vexilo-cli: %s is the input %s; choose another output with -o\n",
+                     options.output.c_str(), input.c_str());
         return 1;
     }
     process.UpdateProjectBounds(nullptr);
@@ -136,12 +148,7 @@ int RunConvert(const Arguments& args) {
         return 1;
     }
 
-    StringGCodeText text;
-    text.Append(gcodeText);
-    if (!SaveResultText(options.output, text, &alerts)) {
-        std::fprintf(stderr, "vexilo-cli: cannot write %s\n", options.output.c_str());
-        return 1;
-    }
+    if (!WriteOutputFile(options.output, gcodeText)) return 1;
     std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), process.gcode.Commands.size(), seconds);
     ReportEmptyLayers(converter.report);
     return 0;

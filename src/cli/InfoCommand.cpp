@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ProjectInput.h"
+#include "files/ReadableFile.h"
 #include "gcode/NumberFormat.h"
 #include "geometry/STLModel.h"
 #include "ports/Alerts.h"
@@ -19,11 +22,31 @@ std::string FormatPoint(const Vector3f& p) {
     return FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z);
 }
 
+// A project: its objects, files and facets; what it could not read goes to
+// standard error.
+bool PrintProjectInfo(const std::string& path) {
+    StderrAlerts alerts;
+    RFO project;
+    project.alerts = &alerts;
+    std::ostringstream steps;
+    bool complete = LoadProjectInput(path, project, steps);
+    size_t files = 0, facets = 0;
+    for (const RFO_Object& object : project.Objects)
+        for (const RFO_File& file : object.files) {
+            ++files;
+            facets += file.model.triangles.size();
+        }
+    std::printf("%s: project, %zu objects, %zu files, %zu facets\n", path.c_str(), project.Objects.size(), files,
+                facets);
+    return complete;
+}
+
 bool PrintInfo(const std::string& path) {
+    if (IsProjectFile(path)) return PrintProjectInfo(path);
     STLModel model;
     CollectingAlerts alerts;
     if (!model.Read(path, &alerts)) {
-        if (alerts.messages.empty()) alerts.messages = "Error opening file: " + path + "\n";
+        if (alerts.messages.empty()) alerts.messages = "Error opening file: " + path + ": " + WhyCannotRead(path) + "\n";
         std::fputs(alerts.messages.c_str(), stderr);
         return false;
     }

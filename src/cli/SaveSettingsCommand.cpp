@@ -13,6 +13,7 @@ int RunSaveSettings(const Arguments& args) {
     }
     ProcessController process;
     LoadSettingsSaying(process);
-    process.SaveSettings();
-    return 0;
+    if (process.SaveSettings()) return 0;
+    std::fprintf(stderr, "vexilo-cli: %s\n", process.saveProblem.c_str());
+    return 1;
 }

@@ -6,6 +6,8 @@
 #include "cli/Commands.h"
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
+#include "cli/OutputFile.h"
+#include "files/ReadableFile.h"
 #include "gcode/GCode.h"
 #include "geometry/STLModel.h"
 #include "ports/Alerts.h"
@@ -32,10 +34,15 @@ public:
 
     void ReadStl(const std::string& fileName) override {
         STLModel model;
-        if (model.Read(fileName, &alerts_)) {
+        std::string unreadable = WhyCannotRead(fileName);
+        if (unreadable.empty() && model.Read(fileName, &alerts_)) {
             process_.rfo.AddModel(model, fileName);
             process_.UpdateProjectBounds(nullptr);
+            return;
         }
+        std::fprintf(stderr, "vexilo-cli: %s: %s\n", fileName.c_str(),
+                     unreadable.empty() ? "cannot be read as an STL file" : unreadable.c_str());
+        modelNotRead = true;
     }
     void ConvertToGCode() override {
         text_.Clear();
@@ -53,6 +60,8 @@ public:
 
     // Whether a conversion of the script was refused.
     bool refused = false;
+    // Whether a model the script asked for could not be read.
+    bool modelNotRead = false;
 
 private:
     ProcessController& process_;
@@ -74,7 +83,7 @@ public:
 bool ParseOptions(const Arguments& args, std::string& script, std::string& output) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o") {
-            if (++i >= args.size()) return false;
+            if (++i >= args.size() || args[i].empty() || !output.empty()) return false;
             output = args[i];
         } else if (script.empty()) {
             script = args[i];
@@ -93,14 +102,20 @@ int RunScript(const Arguments& args) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
+    std::string unreadable = WhyCannotRead(scriptFile);
     std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vexilo-cli: %s: cannot be read\n", scriptFile.c_str());
+    if (!unreadable.empty() || !in) {
+        std::fprintf(stderr, "vexilo-cli: %s: cannot be read: %s\n", scriptFile.c_str(),
+                     unreadable.empty() ? "read error" : unreadable.c_str());
         return 1;
     }
     std::stringstream script;
     script << in.rdbuf();
     if (output.empty()) output = ReplaceExtension(scriptFile, ".gcode");
+    if (!InputThatIs(output, {scriptFile}).empty()) {
+        std::fprintf(stderr, "vexilo-cli: %s is the script itself; choose another output with -o\n", output.c_str());
+        return 1;
+    }
 
     ProcessController process;
     LoadSettingsSaying(process);
@@ -109,11 +124,6 @@ int RunScript(const Arguments& args) {
     HeadlessController controller(process, text, alerts);
     bool ran = ::RunScript(script.str(), controller, process.gcode, text, &alerts);
 
-    std::ofstream out(output, std::ios::binary);
-    out << text.Text();
-    if (!out) {
-        std::fprintf(stderr, "vexilo-cli: %s: cannot be written\n", output.c_str());
-        return 1;
-    }
-    return ran && !controller.refused ? 0 : 1;
+    if (!WriteOutputFile(output, text.Text())) return 1;
+    return ran && !controller.refused && !controller.modelNotRead ? 0 : 1;
 }

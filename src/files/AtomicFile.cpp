@@ -69,7 +69,9 @@ ReplaceResult ReplaceRegularFile(const std::string& path, const std::string& byt
     RemoveAbandonedTemporaryFiles(path);
     std::string temporaryPath;
     int fd = CreateTemporaryFile(path, temporaryPath);
-    if (fd < 0) return fail.FromErrno(ReplaceResult::CannotCreate, errno);
+    if (fd < 0)
+        return fail(ReplaceResult::CannotCreate,
+                    std::string("cannot create a new file in its folder (") + std::strerror(errno) + ")");
     KeepPermissions(fd, path);
     errno = 0;
     bool ok = write(fd, bytes.data(), bytes.size());

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "files/ReadableFile.h"
 #include "geometry/RFO.h"
@@ -134,26 +135,36 @@ std::string WhyOutsideFolder(const std::string& location) {
     return "";
 }
 
-// Keeps what the STL reader says about a file, to be told with its location.
+// Keeps what the STL reader says about a file, to be told with its location
+// when the model is not read, or passed on when it is.
 class ReaderMessages : public Alerts {
 public:
-    void Alert(const std::string& text) override { texts += (texts.empty() ? "" : "; ") + text; }
-    std::string texts;
+    void Alert(const std::string& text) override { texts.push_back(text); }
+    std::string Joined() const {
+        std::string joined;
+        for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+        return joined;
+    }
+    std::vector<std::string> texts;
 };
 
 // Why the model at path could not be read into model; empty when it was.
-std::string ReadModel(const std::string& path, STLModel& model) {
+std::string ReadModel(const std::string& path, STLModel& model, Alerts* alerts) {
     std::string unreadable = WhyCannotRead(path);
     if (!unreadable.empty()) return path + ": " + unreadable;
     ReaderMessages messages;
     try {
-        if (model.Read(path, &messages)) return "";
+        if (model.Read(path, &messages)) {
+            if (alerts)
+                for (const std::string& text : messages.texts) alerts->Alert(text);
+            return "";
+        }
     } catch (const std::exception& error) {
         messages.Alert(error.what());
     } catch (...) {
         messages.Alert("unknown error");
     }
-    return "not a readable STL model" + (messages.texts.empty() ? std::string() : " (" + messages.texts + ")");
+    return "not a readable STL model" + (messages.texts.empty() ? std::string() : " (" + messages.Joined() + ")");
 }
 
 // The model a missing file leaves behind: no triangles, bounds that widen nothing.
@@ -220,7 +231,7 @@ int RFO::LoadModels(const std::string& folder) {
         for (RFO_File& file : object.files) {
             MakeEmpty(file.model);
             std::string why = WhyOutsideFolder(file.location);
-            if (why.empty()) why = ReadModel(folder + "/" + file.location, file.model);
+            if (why.empty()) why = ReadModel(folder + "/" + file.location, file.model, alerts);
             if (why.empty()) continue;
             MakeEmpty(file.model);
             notLoaded += "\n\"" + file.location + "\": " + why;

@@ -3,9 +3,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/CliRunner.h"
 #include "support/MeshFactory.h"
@@ -153,7 +156,49 @@ TEST(ConvertCommand, FailuresGiveTheirExitStatus) {
     CliResult unwritable =
         RunCli("convert -o no/such/folder/out.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_NE(unwritable.err.find("Error saving GCode file"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("vexilo-cli: cannot write no/such/folder/out.gcode: cannot create a new file in its "
+                                  "folder (No such file or directory)\n"),
+              std::string::npos)
+        << unwritable.err;
+}
+
+// One input that cannot be read, a file or a model of a project, stops the
+// conversion: a job without that part would print the wrong thing.
+TEST(ConvertCommand, InputThatCannotBeReadStopsTheConversion) {
+    TempDir dir;
+    WriteFileBytes(dir.file("cube.stl"), ReadFileBytes(Example("cube-20mm.stl")));
+    std::string model = ReadFileBytes(Example("cube-20mm.stl"));
+    ASSERT_EQ(system(("mkdir " + ShellQuote(dir.file("project"))).c_str()), 0);
+    WriteFileBytes(dir.file("project/ok.stl"), model);
+    WriteFileBytes(dir.file("project/p.rfo"),
+                   "<?xml version=\"1.0\"?>\n<reprap-fab-at-home-build version=\"0.1\"><object name=\"o\"><files>"
+                   "<file location=\"ok.stl\"/><file location=\"../cube.stl\"/><file location=\"/etc/passwd\"/>"
+                   "<file location=\"gone.stl\"/></files></object></reprap-fab-at-home-build>\n");
+    WriteFileBytes(dir.file("project/broken.rfo"), "<?xml version=\"1.0\"?>\n<reprap-fab-at-home-build/>\n");
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"cube.stl missing.stl", {"vexilo-cli: missing.stl: No such file or directory\n"}},
+        {"project/p.rfo",
+         {"Models of the project project/p.rfo that were not loaded:\n",
+          "\"../cube.stl\": leads outside the project's folder\n",
+          "\"/etc/passwd\": an absolute path, outside the project's folder\n",
+          "\"gone.stl\": project/gone.stl: No such file or directory\n"}},
+        {"project/broken.rfo",
+         {"vexilo-cli: project/broken.rfo: the project was not read whole: Malformed xml file, version nr missing\n"}},
+    };
+    for (const Case& c : cases) {
+        CliResult result = RunCli(std::string("convert -o out.gcode ") + c.arguments, dir.path());
+        EXPECT_EQ(result.exitCode, 1) << c.arguments;
+        for (const std::string& message : c.messages)
+            EXPECT_NE(result.err.find(message), std::string::npos) << c.arguments << ": " << result.err;
+        EXPECT_NE(result.err.find("vexilo-cli: nothing converted, not every file could be read\n"), std::string::npos)
+            << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.gcode"))) << c.arguments;
+    }
 }
 
 TEST(ConvertCommand, ZeroNormalsPrintAsTheCornersSay) {

@@ -28,7 +28,7 @@ TEST(InfoCommand, UnreadableFileGivesStatusOneAfterTheOthers) {
     CliResult result =
         RunCli("info missing.stl " + ShellQuote(Example("cube-20mm.stl")), dir.path());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("missing.stl"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("missing.stl: No such file or directory"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("cube-20mm.stl: 12 facets"), std::string::npos) << result.out;
 }
 
@@ -48,4 +48,24 @@ TEST(InfoCommand, ReadsBothFormsOfALargeModel) {
     std::string facets = ": " + std::to_string(solid.size()) + " facets";
     EXPECT_NE(result.out.find("big-text.stl" + facets), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("big-binary.stl" + facets), std::string::npos) << result.out;
+}
+
+TEST(InfoCommand, ProjectTellsWhatItHoldsAndWhichModelsItCouldNotLoad) {
+    TempDir dir;
+    WriteFileBytes(dir.file("cube.stl"), ReadFileBytes(Example("cube-20mm.stl")));
+    WriteFileBytes(dir.file("p.rfo"),
+                   "<?xml version=\"1.0\"?>\n<reprap-fab-at-home-build version=\"0.1\"><object name=\"o\"><files>"
+                   "<file location=\"cube.stl\"/><file location=\"../cube.stl\"/><file location=\"gone.stl\"/>"
+                   "</files></object></reprap-fab-at-home-build>\n");
+    CliResult result = RunCli("info p.rfo", dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "p.rfo: project, 1 objects, 3 files, 12 facets\n");
+    EXPECT_EQ(result.err, "Models of the project p.rfo that were not loaded:\n"
+                          "\"../cube.stl\": leads outside the project's folder\n"
+                          "\"gone.stl\": ./gone.stl: No such file or directory\n");
+
+    CliResult whole = RunCli("info " + ShellQuote(Example("two-parts.rfo")), dir.path());
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+    EXPECT_NE(whole.out.find("two-parts.rfo: project, 1 objects, 2 files, "), std::string::npos) << whole.out;
 }

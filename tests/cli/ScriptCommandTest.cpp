@@ -50,8 +50,41 @@ TEST_F(ScriptCommandTest, ErrorsEndWithStatusOne) {
     EXPECT_EQ(result.err.rfind("Error: [string \"x = = 1\"]", 0), 0u) << result.err;
     CliResult missing = RunCli("script nothing.lua", dir.path());
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "vexilo-cli: nothing.lua: cannot be read\n");
+    EXPECT_EQ(missing.err, "vexilo-cli: nothing.lua: cannot be read: No such file or directory\n");
     EXPECT_EQ(RunCli("script", dir.path()).exitCode, 2);
+}
+
+TEST_F(ScriptCommandTest, OutputProblemsAreToldAndTheScriptIsKept) {
+    const std::string script = "base:AddText('G28\\n')";
+    WriteFileBytes(dir.file("s.lua"), script);
+    ASSERT_EQ(system(("mkdir " + ShellQuote(dir.file("somedir"))).c_str()), 0);
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"script s.lua -o s.lua", 1, "vexilo-cli: s.lua is the script itself; choose another output with -o\n"},
+        {"script s.lua -o ./s.lua", 1, "is the script itself"},
+        {"script s.lua -o somedir", 1, "vexilo-cli: cannot write somedir: is a folder\n"},
+        {"script s.lua -o ''", 2, "usage: vexilo-cli script"},
+        {"script s.lua -o /proc/out.gcode", 1, "vexilo-cli: cannot write /proc/out.gcode: cannot create a new file"},
+        {"script somedir", 1, "vexilo-cli: somedir: cannot be read: is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        CliResult result = RunCli(c.arguments, dir.path());
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
+        EXPECT_EQ(ReadFileBytes(dir.file("s.lua")), script) << c.arguments;
+    }
+}
+
+TEST_F(ScriptCommandTest, ModelTheScriptCannotReadIsToldAndFails) {
+    WriteFileBytes(dir.file("read.lua"), "base:ReadStl('gone.stl')\nbase:AddText('G28\\n')");
+    CliResult result = RunCli("script read.lua", dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "vexilo-cli: gone.stl: No such file or directory\n");
+    EXPECT_EQ(ReadFileBytes(dir.file("read.gcode")), "G28\n");
 }
 
 }  // namespace

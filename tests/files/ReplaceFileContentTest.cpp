@@ -89,7 +89,7 @@ TEST_F(ReplaceFileContentTest, FailedWriteSaysWhyAndKeepsTheOldFile) {
 TEST_F(ReplaceFileContentTest, FolderThatTakesNoFilesSaysWhy) {
     // /proc takes no new files, not even from root.
     EXPECT_EQ(ReplaceFileContent("/proc/vexilo-test.gcode", "G1\n", WriteAllBytes, &why), ReplaceResult::CannotCreate);
-    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why.rfind("cannot create a new file in its folder (", 0), 0u) << why;
     EXPECT_EQ(ReplaceFileContent("", "G1\n", WriteAllBytes, &why), ReplaceResult::CannotCreate);
     EXPECT_EQ(why, "no file name");
 }

@@ -99,7 +99,8 @@ TEST_F(SettingsSave, FolderThatTakesNoNewFileSaysSo) {
     // /proc takes no new files, not even from root.
     record.settingsName = "/proc/vexilo-test";
     EXPECT_FALSE(record.SaveSettings());
-    EXPECT_EQ(record.saveProblem.rfind("Settings not saved: /proc/vexilo-test.xml: ", 0), 0u) << record.saveProblem;
+    EXPECT_EQ(record.saveProblem.rfind("Settings not saved: /proc/vexilo-test.xml: cannot create a new file in its folder (", 0), 0u)
+        << record.saveProblem;
 }
 
 TEST_F(SettingsSave, ReadOnlyFolderAndUnreadableFileAreTold) {
@@ -113,7 +114,8 @@ TEST_F(SettingsSave, ReadOnlyFolderAndUnreadableFileAreTold) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     EXPECT_FALSE(record.SaveSettings());
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    EXPECT_EQ(record.saveProblem, "Settings not saved: " + FilePath() + ": Permission denied");
+    EXPECT_EQ(record.saveProblem,
+              "Settings not saved: " + FilePath() + ": cannot create a new file in its folder (Permission denied)");
     EXPECT_EQ(ReadFileBytes(FilePath()), kGoodFile);
 }
 

@@ -1,0 +1,51 @@
+#include "cli/OutputFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/AtomicFile.h"
+
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether path leads to the file the standard output already writes to;
+// replacing that file would leave the output writing to a removed one.
+bool IsStandardOutput(const std::string& path) {
+    struct stat named, out;
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && SameFile(named, out);
+}
+
+bool Fail(const std::string& path, const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vexilo-cli: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::string InputThatIs(const std::string& output, const std::vector<std::string>& inputs) {
+    struct stat out;
+    if (stat(output.c_str(), &out) != 0) return "";
+    for (const std::string& input : inputs) {
+        struct stat in;
+        if (stat(input.c_str(), &in) == 0 && SameFile(in, out)) return input;
+    }
+    return "";
+}
+
+bool WriteOutputFile(const std::string& path, const std::string& bytes) {
+    if (IsStandardOutput(path)) {
+        std::fflush(stdout);
+        errno = 0;
+        if (WriteAllBytes(STDOUT_FILENO, bytes.data(), bytes.size())) return true;
+        return Fail(path, errno != 0 ? std::strerror(errno) : "the output could not be written");
+    }
+    std::string why;
+    if (ReplaceFileContent(path, bytes, WriteAllBytes, &why) == ReplaceResult::Replaced) return true;
+    return Fail(path, why);
+}
