@@ -333,6 +333,20 @@ TEST_F(ProjectCallbacksTest, SaveSettingsTakesTheEditorsTexts) {
     EXPECT_NE(ReadFileBytes(dir.file("vexilo.xml")).find("; my start"), std::string::npos);
 }
 
+TEST_F(ProjectCallbacksTest, AConversionThatIsRefusedAlertsWhyAndLeavesNoGCode) {
+    ASSERT_TRUE(WriteStlBinary(dir.file("huge.stl"), MakeBox({0, 0, 0}, {300, 20, 20})));
+    controller->ClearGCode();
+    controller->process.rfo.Clear();
+    controller->ReadStl(dir.file("huge.stl"));
+    controller->AddText("old text\n");
+    controller->ConvertToGCode();
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0],
+              "Cannot convert: the project reaches X 310 mm, 110 mm outside the build volume's X 0 to 200 mm");
+    EXPECT_STREQ(window->GCodeResultEditor->buffer()->text(), "");
+    EXPECT_TRUE(controller->process.gcode.Commands.empty());
+}
+
 TEST_F(ProjectCallbacksTest, SaveGCodeWritesTheResultOrAlerts) {
     controller->AddText("G28\n");
     chosenPath = dir.file("out.gcode");
