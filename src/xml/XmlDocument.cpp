@@ -1,5 +1,7 @@
 #include "xml/XmlDocument.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -8,9 +10,13 @@
 
 namespace {
 
-enum class FileRead { NotOpened, Read, Failed };
+enum class FileRead { NotOpened, Read, Failed, NotARegularFile };
 
 FileRead ReadWholeFile(const std::string& fileName, std::string& bytes) {
+    // A device or a pipe would be read without end (or block the open).
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0) return FileRead::NotOpened;
+    if (!S_ISREG(status.st_mode)) return FileRead::NotARegularFile;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file) return FileRead::NotOpened;
     char buffer[65536];
@@ -37,6 +43,11 @@ XmlDocument XmlDocument::Open(const std::string& fileName) {
         // A file that opened but could not be read whole must not be
         // replaced by a save of the little that was read.
         case FileRead::Failed: document.hasFileName_ = false; break;
+        case FileRead::NotARegularFile:
+            document.hasFileName_ = false;
+            document.status_ = XmlReadStatus::Damaged;
+            document.readError_ = {fileName, 1, "not a regular file (a folder, a device or a pipe)"};
+            break;
     }
     return document;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/TempDir.h"
 #include "xml/XmlDocument.h"
 
@@ -123,6 +126,28 @@ TEST(XmlDamage, ParsedTextNamesNoFile) {
     XmlDocument document = XmlDocument::Parse("<?xml?>\n\n<r v=\"&#0;\"/>");
     EXPECT_EQ(document.ReadError().Message(), "XML text, line 3: " + Forbidden("&#0;"));
     EXPECT_FALSE(XmlDocument::Parse("<?xml?><r/>").ReadError().IsSet());
+}
+
+}  // namespace
+
+namespace {
+
+// A settings or project file that is a device, a pipe or a folder (often
+// through a symbolic link) is refused at once, never read without end, and
+// never saved over.
+TEST(XmlDamage, FilesThatAreNotRegularAreRefusedWithoutReading) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.xml").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder.xml").c_str(), 0700), 0);
+    for (const char* name : {"pipe.xml", "zero.xml", "folder.xml"}) {
+        XmlDocument document = XmlDocument::Open(dir.file(name));
+        EXPECT_EQ(document.Status(), XmlReadStatus::Damaged) << name;
+        EXPECT_EQ(document.ReadError().Message(),
+                  dir.file(name) + ", line 1: not a regular file (a folder, a device or a pipe)")
+            << name;
+        EXPECT_FALSE(document.Save()) << name;
+    }
 }
 
 }  // namespace
