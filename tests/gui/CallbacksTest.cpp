@@ -14,6 +14,8 @@
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "printer/PrintController.h"
@@ -345,6 +347,14 @@ TEST_F(ProjectCallbacksTest, AConversionThatIsRefusedAlertsWhyAndLeavesNoGCode) 
               "Cannot convert: the project reaches X 310 mm, 110 mm outside the build volume's X 0 to 200 mm");
     EXPECT_STREQ(window->GCodeResultEditor->buffer()->text(), "");
     EXPECT_TRUE(controller->process.gcode.Commands.empty());
+}
+
+TEST_F(ProjectCallbacksTest, SaveSettingsThatCannotBeWrittenAlertsWhy) {
+    ASSERT_EQ(::mkdir(dir.file("vexilo.xml").c_str(), 0700), 0);  // a folder where the file should be
+    ButtonLabelled(1, "Save settings")->do_callback();
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0].rfind("Settings not saved: ", 0), 0u) << alerts.texts[0];
+    EXPECT_NE(alerts.texts[0].find("vexilo.xml"), std::string::npos) << alerts.texts[0];
 }
 
 TEST_F(ProjectCallbacksTest, SaveGCodeWritesTheResultOrAlerts) {

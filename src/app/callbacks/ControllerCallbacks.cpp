@@ -7,6 +7,7 @@
 
 #include "app/ModelViewController.h"
 #include "app/ports/EditorGCodeText.h"
+#include "ports/Alerts.h"
 #include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 
@@ -63,7 +64,8 @@ void SaveSettings(Fl_Widget* widget, void*) {
     settings.GCodeStartText = EditorText(window.GCodeStartEditor);
     settings.GCodeLayerText = EditorText(window.GCodeLayerEditor);
     settings.GCodeEndText = EditorText(window.GCodeEndEditor);
-    settings.SaveSettings();
+    if (!settings.SaveSettings() && ControllerOf(widget).AlertsPort())
+        ControllerOf(widget).AlertsPort()->Alert("Settings not saved: " + settings.saveProblem);
 }
 
 void RunLua(Fl_Widget* widget, void*) {
