@@ -99,6 +99,25 @@ TEST(ConversionCheck, AProjectThatFitsConverts) {
     EXPECT_EQ(Joined(ReasonsNotToConvert(s)), "the project reaches X 200.5 mm, 0.5 mm outside the build volume's X 0 to 200 mm\n");
 }
 
+// The project bounds take two transformed corners; a model mirrored in Z
+// would give bounds that run downward and no layer at all.  The layers span
+// the placed model instead, so the mirror prints as the original.
+TEST(ConversionCheck, AModelMirroredInZPrintsLikeTheOriginal) {
+    std::vector<Triangle> box = MakeBox({0, 0, 0}, {20, 20, 4});
+    Matrix4f mirror = Scaled(1, 1, -1);
+    mirror.setTranslation({0, 0, 4});
+    ProcessController plain = ProjectOf(box), mirrored = ProjectOf(box, mirror);
+    ASSERT_GT(mirrored.projectMin.z, mirrored.projectMax.z);
+    std::string plainText, mirroredText;
+    Converter first, second;
+    first.ConvertToGCode(plain, plainText, "", "LAYER", "");
+    second.ConvertToGCode(mirrored, mirroredText, "", "LAYER", "");
+    EXPECT_TRUE(second.refusal.empty());
+    EXPECT_EQ(second.report.at(0).layersReached, first.report.at(0).layersReached);
+    EXPECT_EQ(second.report.at(0).layersEmpty, 0);
+    EXPECT_GT(mirroredText.size(), 1000u);
+}
+
 // Every numeric setting at the low end of its range, then at the high end,
 // each with a raft and with acceleration: the G-code holds only finite
 // numbers, nothing below the margin's Z and no Z that goes down.
