@@ -54,6 +54,16 @@ int FlatSide(const Triangle& t, const Vector3f& min, const Vector3f& max) {
     return kNoSide;
 }
 
+// Far beyond any printer, and small enough that moving and turning the
+// model keeps every corner a finite float.
+constexpr float kWidestModel = 1e9f;
+
+bool SpanFits(const Vector3f& min, const Vector3f& max) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(double(max[axis]) - min[axis] <= kWidestModel)) return false;
+    return true;
+}
+
 }  // namespace
 
 bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinary) {
@@ -84,6 +94,11 @@ bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinar
         Widen(Min, Max, t.A);
         Widen(Min, Max, t.B);
         Widen(Min, Max, t.C);
+    }
+    if (!SpanFits(Min, Max)) {
+        if (alerts) alerts->Alert("Error reading file: " + fileName + ": the model is more than 1000 km across");
+        triangles.clear();
+        return false;
     }
     OptimizeRotation();
     Center = (Min + Max) / 2;

@@ -117,6 +117,26 @@ TEST_F(StlHostileInputTest, TextFacetsWithNonFiniteCornersAreLeftOutAndTold) {
     EXPECT_EQ(alerts.texts, std::vector<std::string>{path + ": 2 facets left out, a corner coordinate is not a finite number"});
 }
 
+// Finite corners so far apart that moving the model to the origin would
+// overflow: refused, in both forms, instead of read into infinite corners.
+TEST_F(StlHostileInputTest, ModelsWiderThanAFloatCanMoveAreRefused) {
+    const std::vector<Triangle> wide = {{{1.7e38f, 0, 0}, {-1.7e38f, 1, 0}, {0, 0, 1}, {0, 0, 1}}};
+    const std::string text =
+        "solid t\nfacet normal 0 0 1\nouter loop\nvertex 3e38 0 0\nvertex -3e38 1 0\nvertex 0 0 1\n"
+        "endloop\nendfacet\nendsolid t\n";
+    for (const std::string& content : {StlBinary(wide), text}) {
+        alerts.texts.clear();
+        EXPECT_FALSE(Read(content));
+        EXPECT_TRUE(model.triangles.empty());
+        EXPECT_EQ(alerts.texts,
+                  std::vector<std::string>{"Error reading file: " + path + ": the model is more than 1000 km across"});
+    }
+    const std::vector<Triangle> big = {{{0, 0, 0}, {9e8f, 0, 0}, {0, 0, 1}, {0, 0, 1}}};
+    alerts.texts.clear();
+    EXPECT_TRUE(Read(StlBinary(big)));
+    EXPECT_TRUE(alerts.texts.empty());
+}
+
 TEST_F(StlHostileInputTest, PathsThatAreNoRegularFileAreRefused) {
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
