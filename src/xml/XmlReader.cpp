@@ -137,6 +137,15 @@ bool ContentReader::HoldsOnlyAllowedReferences(size_t begin, size_t end) {
     return false;
 }
 
+// Whether a name, written into a tag, reads back as the same element's name
+// (not as a processing instruction, a declaration, an end tag or nothing).
+bool ReadsBackAsName(const std::string& name) {
+    if (name.empty()) return false;
+    static const std::string kCannotStart = "!?/\"'=<>-.0123456789";
+    if (kCannotStart.find(name[0]) != std::string::npos) return false;
+    return name.find_first_of(" \t\r\n") == std::string::npos;
+}
+
 // The element of a tag, appended to its parent; none when the tag makes the
 // text damaged.
 XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& construct) {
@@ -147,6 +156,12 @@ XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& constru
     }
     if (!HoldsOnlyAllowedReferences(construct.begin, construct.end)) return nullptr;
     auto node = std::make_unique<XmlNode>(text_.substr(construct.begin, construct.end - construct.begin), parent);
+    if (!ReadsBackAsName(node->Name())) {
+        damage = {construct.begin, node->Name().empty() ? std::string("an element without a name")
+                                                        : "an element name that cannot start a tag: \"" +
+                                                              node->Name().substr(0, 24) + "\""};
+        return nullptr;
+    }
     XmlNode* made = node.get();
     if (parent) {
         parent->children.push_back(std::move(node));

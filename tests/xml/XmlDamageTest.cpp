@@ -46,6 +46,11 @@ TEST(XmlDamage, FilesThatWouldSaveAsInvalidUtf8AreRefused) {
         {"<e Notes=\"\xF4\x90\x80\x80\"/>", kInvalidUtf8},          // beyond U+10FFFF
         {"<!-- \xFF -->", kInvalidUtf8},                            // comments are written back too
         {"<e Notes=\"\xE2\x82\"/>", kInvalidUtf8},                  // sequence cut short
+        // Names that would be written into a tag that reads back otherwise.
+        {"<>", "an element without a name"},
+        {"<e><></e>", "an element without a name"},
+        {"<<?a/>", "an element name that cannot start a tag: \"?a\""},
+        {"<\"=\"\"/>", "an element without a name"},  // the quotes read as an attribute
     };
     TempDir dir;
     const std::string path = dir.file("damaged.xml");
