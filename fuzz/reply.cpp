@@ -35,7 +35,8 @@ using Steps = LineProtocol::Steps;
 using Step = LineProtocol::Step;
 
 const std::chrono::milliseconds kLongestWait{100000000};
-const size_t kMostStepsPerEvent = 64;
+// Steps one reply line or tick may bring: logs, a full window of lines, the end.
+const size_t kMostStepsPerReply = 32;
 const size_t kLogSlack = 256;
 const char* const kManualCommands[] = {"M105", "G28", "M114", "M104 S200", "G1 X10 F3000"};
 
@@ -76,6 +77,7 @@ public:
     void Event(const std::string& line) {
         Steps steps;
         size_t longest = line.size();
+        replies_ = 0;
         char op = line.empty() ? '\0' : line[0];
         std::string arg = line.empty() ? "" : line.substr(1);
         if (op == '<') {
@@ -130,6 +132,7 @@ private:
 
     void Bytes(const std::string& bytes, Steps& steps) {
         ReplyLineSplitter::Result result = splitter_.Append(bytes.data(), bytes.size());
+        replies_ += result.lines.size();
         protocol_.Heard(now_);
         for (const std::string& reply : result.lines) protocol_.Received(reply, now_, steps);
     }
@@ -150,7 +153,8 @@ private:
 
     void Check(const Steps& steps, size_t longestReply) {
         const LineLimits& limits = protocol_.GetLimits();
-        FUZZ_CHECK(steps.size() <= kMostStepsPerEvent, "%zu steps for one event", steps.size());
+        FUZZ_CHECK(steps.size() <= kMostStepsPerReply * (replies_ + 1), "%zu steps for %zu reply lines", steps.size(),
+                   replies_);
         for (const Step& step : steps) CheckStep(step, longestReply);
         FUZZ_CHECK(protocol_.Unacknowledged() <= limits.window, "%d commands unacknowledged",
                    protocol_.Unacknowledged());
@@ -214,6 +218,7 @@ private:
     ReplyLineSplitter splitter_;
     const std::vector<std::string> lines_;
     Time now_ = Time{} + std::chrono::hours(1000);
+    size_t replies_ = 0;  // reply lines of the current event
     int highestSent_ = -1;
     bool stopped_ = false;
     bool done_ = false;
