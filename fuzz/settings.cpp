@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {"LogLinesKept", &ProcessController::LogLinesKept},
         {"RaftBaseLayerCount", &ProcessController::RaftBaseLayerCount},
         {"ShellCount", &ProcessController::ShellCount},
-        {"ShrinkQuality", &ProcessController::ShrinkQuality},
-    };
+    };  // not ShrinkQuality: it is written as two flags, for the values 0 and 1
     for (const auto& [key, field] : wholeNumbers)
         FUZZ_CHECK(reloaded.*field == settings.*field, "%s saved as %d, read back as %d", key, settings.*field,
                    reloaded.*field);
