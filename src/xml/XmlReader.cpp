@@ -146,6 +146,12 @@ bool ReadsBackAsName(const std::string& name) {
     return name.find_first_of(" \t\r\n") == std::string::npos;
 }
 
+// Whether an attribute name, written as name="value", reads back as the
+// same attribute of the same tag.
+bool ReadsBackAsAttributeName(const std::string& name) {
+    return !name.empty() && name.find_first_of("\"'/<>= \t\r\n") == std::string::npos;
+}
+
 // The element of a tag, appended to its parent; none when the tag makes the
 // text damaged.
 XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& construct) {
@@ -161,6 +167,13 @@ XmlNode* ContentReader::MakeElement(XmlNode* parent, const XmlConstruct& constru
                                                         : "an element name that cannot start a tag: \"" +
                                                               node->Name().substr(0, 24) + "\""};
         return nullptr;
+    }
+    for (int i = 0; i < node->AttributeCount(); ++i) {
+        const std::string name = node->Attribute(i)->Name();
+        if (!ReadsBackAsAttributeName(name)) {
+            damage = {construct.begin, "an attribute name that cannot be written back: \"" + name.substr(0, 24) + "\""};
+            return nullptr;
+        }
     }
     XmlNode* made = node.get();
     if (parent) {

@@ -51,6 +51,8 @@ TEST(XmlDamage, FilesThatWouldSaveAsInvalidUtf8AreRefused) {
         {"<e><></e>", "an element without a name"},
         {"<<?a/>", "an element name that cannot start a tag: \"?a\""},
         {"<\"=\"\"/>", "an element without a name"},  // the quotes read as an attribute
+        {"<n a\"=\"\"/>", "an attribute name that cannot be written back: \"a\"\""},
+        {"<x\tc/=\"1\"/>", "an attribute name that cannot be written back: \"c/\""},
     };
     TempDir dir;
     const std::string path = dir.file("damaged.xml");
