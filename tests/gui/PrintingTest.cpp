@@ -46,7 +46,20 @@ TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
     EXPECT_EQ(job, (std::vector<std::string>{"G1 X1 F1500", "G1 X2", "G1 X3", "G1 X4", "G1 X5"}));
     EXPECT_EQ(window->ConnectButton->value(), 1);
     EXPECT_EQ(window->SimpleConnectButton->value(), 1);
-    EXPECT_GT(window->CommunicationLog->size(), 5);
+    // Every job line sent shows in the log (the temperature poll's answer
+    // may come before or after them).
+    auto sentLines = [&] {
+        std::vector<std::string> sent;
+        for (int i = 1; i <= window->CommunicationLog->size(); ++i) {
+            std::string entry = window->CommunicationLog->text(i);
+            size_t at = entry.find("SendData:");
+            if (at != std::string::npos) sent.push_back(entry.substr(at + 9));
+        }
+        return sent;
+    };
+    RunUntil([&] { return sentLines().size() >= 5; }, 2000);
+    EXPECT_EQ(sentLines(), (std::vector<std::string>{"N0 G1 X1 F1500 *35", "N1 G1 X2 *67", "N2 G1 X3 *65",
+                                                     "N3 G1 X4 *71", "N4 G1 X5 *65"}));
     EXPECT_TRUE(alerts.texts.empty());
     controller->ConnectToPrinter(false);
     RunUntil([&] { return window->ConnectButton->value() == 0; }, 2000);
