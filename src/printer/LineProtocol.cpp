@@ -303,6 +303,10 @@ void LineProtocol::DropAmbiguous() {
 }
 
 void LineProtocol::StartJob(JobStore lines) {
+    // The job before this one is over, and so is the recovery of its lines;
+    // but a counter reset the firmware did not take (usually this job's own,
+    // sent just before it) must still go out before line 0.
+    bool resetToRepeat = draining_ && resetLost_;
     EndRecovery();
     lines_ = std::move(lines);
     nextLine_ = 0;
@@ -315,6 +319,7 @@ void LineProtocol::StartJob(JobStore lines) {
     servedCount_ = 0;
     badRequests_ = 0;
     stopReason_.clear();
+    if (resetToRepeat) BeginDrain(0, true);
 }
 
 int LineProtocol::Unacknowledged() const {

@@ -3,6 +3,8 @@
 // A script is a list of events and checks:
 //   "job N"          a job of N lines "G1 X<i>" starts (connected, port open)
 //                    after the line counter reset, which goes out first
+//   "reset"          the line counter reset goes out alone, and then
+//   "start N"        a job of N lines starts, as "job N" does after its reset
 //   "now TEXT"       an unnumbered command (SendNow)
 //   "< TEXT"         a reply line from the firmware
 //   "+ MS"           MS milliseconds pass, then a tick
@@ -66,6 +68,13 @@ private:
             EXPECT_EQ(written_.front(), "N-1");
             written_.erase(written_.begin());
             return;
+        } else if (op == "reset") {
+            protocol_.SendNumbered("M110", -1, now_, steps);
+        } else if (op == "start") {
+            std::vector<std::string> lines;
+            for (int i = 0; i < std::stoi(arg); ++i) lines.push_back("G1 X" + std::to_string(i));
+            protocol_.StartJob(lines);
+            protocol_.SendNextLine(now_, steps);
         } else if (op == "now") {
             protocol_.SendNow(arg, now_, steps);
         } else if (op == "<") {
@@ -223,6 +232,11 @@ const ScriptCase kCases[] = {
      {"job 6", "< ok", "> N0 N1 N2 N3", "< Resend: 1", "< ok", "job 6", "> -", "< ok", "> -", "< ok",
       "> N0 N1 N2 N3", "+ 300", "> -", "< ok", "< ok", "> N4 N5", "< ok", "< ok", "< ok", "= printing", "< ok",
       "= done"}},
+    // The reset is rejected before the job starts (the firmware still counts
+    // from its own last line): it goes out again before line 0.
+    {"a reset rejected before the job starts goes out again first",
+     {"reset", "> N-1", "< Resend: 1", "< ok", "start 3", "> -", "+ 100", "> N-1", "< ok", "> N0", "< ok", "> N1",
+      "< ok", "> N2", "< ok", "= done"}},
     {"a restarted firmware stops the job",
      {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "< ok", "> -"}},
     {"echo, busy and position lines free nothing",
