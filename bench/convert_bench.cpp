@@ -42,17 +42,6 @@ struct Figures {
     size_t textBytes = 0;
 };
 
-// Turns the mesh so that its y axis points up (corners reordered so that
-// the facets still face outward).
-std::vector<Triangle> StandUp(std::vector<Triangle> mesh) {
-    auto turn = [](Vector3f& v) { std::swap(v.y, v.z); };
-    for (Triangle& t : mesh) {
-        turn(t.A), turn(t.B), turn(t.C), turn(t.Normal);
-        std::swap(t.B, t.C);
-    }
-    return mesh;
-}
-
 bool Load(const Case& c, STLModel& model) {
     if (c.path.empty()) {
         model = ModelOf(c.generate());

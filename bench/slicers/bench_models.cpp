@@ -14,17 +14,6 @@
 
 namespace {
 
-// Turns the mesh so that its y axis points up (corners reordered so that
-// the facets still face outward): a tall model with long retries.
-std::vector<Triangle> StandUp(std::vector<Triangle> mesh) {
-    auto turn = [](Vector3f& v) { std::swap(v.y, v.z); };
-    for (Triangle& t : mesh) {
-        turn(t.A), turn(t.B), turn(t.C), turn(t.Normal);
-        std::swap(t.B, t.C);
-    }
-    return mesh;
-}
-
 std::vector<Triangle> Damaged(std::vector<Triangle> mesh, double chance, unsigned seed) {
     return DamageMesh(mesh, MeshDamage{chance, chance, chance, 0.05f, seed});
 }

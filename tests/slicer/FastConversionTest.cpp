@@ -57,15 +57,6 @@ std::string ConvertPlainly(const Project& project) {
     return ConvertByReference(settings);
 }
 
-std::vector<Triangle> StandUp(std::vector<Triangle> mesh) {
-    auto turn = [](Vector3f& v) { std::swap(v.y, v.z); };
-    for (Triangle& t : mesh) {
-        turn(t.A), turn(t.B), turn(t.C), turn(t.Normal);
-        std::swap(t.B, t.C);
-    }
-    return mesh;
-}
-
 TEST(FastConversion, GivesTheBytesOfThePlainConversionOnAnyThreadCount) {
     MeshDamage holes;
     holes.removeChance = 0.02;

@@ -120,6 +120,15 @@ std::vector<Triangle> DamageMesh(const std::vector<Triangle>& mesh, const MeshDa
     return out;
 }
 
+std::vector<Triangle> StandUp(std::vector<Triangle> mesh) {
+    auto turn = [](Vector3f& v) { std::swap(v.y, v.z); };
+    for (Triangle& t : mesh) {
+        turn(t.A), turn(t.B), turn(t.C), turn(t.Normal);
+        std::swap(t.B, t.C);
+    }
+    return mesh;
+}
+
 STLModel ModelOf(const std::vector<Triangle>& triangles) {
     STLModel model;
     model.triangles = triangles;

@@ -45,5 +45,9 @@ Vector3f FacetNormal(const Vector3f& a, const Vector3f& b, const Vector3f& c);
 // their bounding box and centre.
 STLModel ModelOf(const std::vector<Triangle>& triangles);
 
+// The mesh turned so that its y axis points up, corners reordered so that
+// the facets still face outward: a lying torus becomes a tall one.
+std::vector<Triangle> StandUp(std::vector<Triangle> mesh);
+
 // A model of one triangle spanning the box from min to max.
 STLModel SpanningModel(const Vector3f& min, const Vector3f& max);
