@@ -73,8 +73,8 @@ std::string LengthText(double value) {
 // [0, limit], or nothing.
 void CheckAxis(const char* axis, double low, double high, double limit, bool volumeGiven,
                std::vector<std::string>& reasons) {
-    std::string volume = volumeGiven ? std::string("the build volume's ") + axis + " 0 to " + LengthText(limit)
-                                     : std::string("the largest build volume's ") + axis + " 0 to " + LengthText(limit);
+    std::string volume =
+        std::string(volumeGiven ? "the build volume's " : "the largest build volume's ") + axis + " 0 to " + LengthText(limit);
     if (low < 0)
         reasons.push_back(std::string("the project reaches ") + axis + " " + LengthText(low) + ", " +
                           LengthText(-low) + " outside " + volume);
