@@ -129,6 +129,30 @@ public:
     // 0: fast shrinking, any other value: nice shrinking.
     int ShrinkQuality = 0;
 
+    // What a today's printer needs.  Each is off in the defaults, so that the
+    // defaults and settings files without these keys convert as before.
+    // Filament diameter in mm; 0: E is the path length times extrusionFactor,
+    // otherwise the filament that fills the bead of a line.
+    float FilamentDiameter = 0;
+    // Every layer is printed at its top, the first one its own thickness
+    // above the bed, rather than at its bottom.
+    bool FirstLayerAtLayerHeight = false;
+    // Loops inside each outline, the outer one half a width in; 0 keeps the
+    // single shell of ShellCount.
+    int PerimeterCount = 0;
+    // Layers within this many of a surface facing up or down are filled solid.
+    int SolidTopLayers = 0;
+    int SolidBottomLayers = 0;
+    // Filament pulled back (mm, at mm/minute) on every travel longer than
+    // RetractMinTravel mm, and pushed back before the next extruding move.
+    float RetractLength = 0;
+    float RetractSpeed = 2400;
+    float RetractMinTravel = 2;
+    // The part-cooling fan is turned on (M106 S FanSpeed, 0 to 255) at the
+    // start of this layer, counted from 1; 0: no fan command.
+    int FanLayer = 0;
+    int FanSpeed = 255;
+
     Vector3f viewCentre{100, 100, 0};
     Vector3f projectMin{0, 0, 0};
     Vector3f projectMax{200, 200, 200};

@@ -102,6 +102,15 @@ std::vector<SettingRange> MakeRanges() {
         Float("ApronCoverageY", 0, kLargestVolume, &P::ApronCoverageY),
         Float("ApronDistanceToObject", 0, 100, &P::ApronDistanceToObject),
         Float("ApronInfillDistance", 0.1, 10, &P::ApronInfillDistance),
+        Float("FilamentDiameter", 0, 5, &P::FilamentDiameter),
+        Int("PerimeterCount", 0, 20, &P::PerimeterCount),
+        Int("SolidTopLayers", 0, 50, &P::SolidTopLayers),
+        Int("SolidBottomLayers", 0, 50, &P::SolidBottomLayers),
+        Float("RetractLength", 0, 20, &P::RetractLength),
+        Float("RetractSpeed", 1, 10000, &P::RetractSpeed),
+        Float("RetractMinTravel", 0, 100, &P::RetractMinTravel),
+        Int("FanLayer", 0, 100000, &P::FanLayer),
+        Int("FanSpeed", 0, 255, &P::FanSpeed),
     };
 }
 

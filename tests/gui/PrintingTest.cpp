@@ -47,13 +47,15 @@ TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
     EXPECT_EQ(window->ConnectButton->value(), 1);
     EXPECT_EQ(window->SimpleConnectButton->value(), 1);
     // Every job line sent shows in the log (the temperature poll's answer
-    // may come before or after them).
+    // may come before or after them, and the counter reset that ends the job
+    // after them when it went out in time).
     auto sentLines = [&] {
         std::vector<std::string> sent;
         for (int i = 1; i <= window->CommunicationLog->size(); ++i) {
             std::string entry = window->CommunicationLog->text(i);
             size_t at = entry.find("SendData:");
-            if (at != std::string::npos) sent.push_back(entry.substr(at + 9));
+            if (at != std::string::npos && entry.find("M110", at) == std::string::npos)
+                sent.push_back(entry.substr(at + 9));
         }
         return sent;
     };

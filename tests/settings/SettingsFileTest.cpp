@@ -53,8 +53,9 @@ std::vector<std::string> WrittenKeys() {
         "EndpointsHue", "GCodeExtrudeHue", "GCodeExtrudeSat", "GCodeExtrudeVal", "GCodeMoveHue", "GCodeMoveSat",
         "GCodeMoveVal", "Highlight", "NormalsLength", "EndPointSize", "TempUpdateSpeed", "DisplayGCode",
         "LuminanceShowsSpeed", "RaftEnable", "ApronEnable", "ApronPreview", "ApronSize", "ApronHeight",
-        "ApronCoverageX", "ApronCoverageY", "ApronDistanceToObject", "ApronInfillDistance", "ShrinkFast",
-        "ShrinkNice"};
+        "ApronCoverageX", "ApronCoverageY", "ApronDistanceToObject", "ApronInfillDistance", "FilamentDiameter",
+        "FirstLayerAtLayerHeight", "PerimeterCount", "SolidTopLayers", "SolidBottomLayers", "RetractLength",
+        "RetractSpeed", "RetractMinTravel", "FanLayer", "FanSpeed", "ShrinkFast", "ShrinkNice"};
     keys.insert(keys.end(), std::begin(rest), std::end(rest));
     return keys;
 }
