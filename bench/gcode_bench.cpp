@@ -35,7 +35,7 @@ void BenchLayerOrder(int edges) {
         infill.emplace_back(80, y);
     }
     LayerPathState state;
-    float E = 0;
+    double E = 0;
     std::vector<GCodeCommand> commands;
     Clock::time_point start = Clock::now();
     MakeLayerGCode(state, E, plane, infill, commands, 0.4f, 1000, 2300, 70, 1.5f, 1, true, false, false);

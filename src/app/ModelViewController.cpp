@@ -36,6 +36,13 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// What a printer would make of the G-code, as one list.
+std::string BeforePrinting(const std::vector<std::string>& warnings) {
+    std::string text = "Before printing:";
+    for (const std::string& warning : warnings) text += "\n- " + warning;
+    return text;
+}
+
 }  // namespace
 
 ModelViewController::ModelViewController(int x, int y, int w, int h, const char* label)
@@ -139,6 +146,7 @@ void ModelViewController::ConvertToGCode() {
     Text().Append(output);
     RedrawView();
     if (!converter.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(converter.refusal));
+    else if (!converter.warnings.empty()) alerts_->Alert(BeforePrinting(converter.warnings));
 }
 
 void ModelViewController::SayLoadProblems() {

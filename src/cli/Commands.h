@@ -11,3 +11,4 @@ int RunSaveSettings(const Arguments& args);
 int RunConvert(const Arguments& args);
 int RunPrint(const Arguments& args);
 int RunScript(const Arguments& args);
+int RunProfiles(const Arguments& args);

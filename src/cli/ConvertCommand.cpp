@@ -9,6 +9,7 @@
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
 #include "cli/OutputFile.h"
+#include "cli/ProfileOption.h"
 #include "cli/ProjectInput.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char* const kUsage = "usage: vexilo-cli convert [-o OUT.gcode] FILE...";
+const char* const kUsage = "usage: vexilo-cli convert [-o OUT.gcode] [--profile NAME] FILE...";
 
 struct ConvertOptions {
     std::string output;
@@ -104,9 +105,11 @@ void ReportEmptyLayers(const std::vector<Converter::FileReport>& report) {
 
 }  // namespace
 
-int RunConvert(const Arguments& args) {
+int RunConvert(const Arguments& given) {
+    Arguments args = given;
+    std::string profile;
     ConvertOptions options;
-    if (!ParseOptions(args, options)) {
+    if (!TakeProfileOption(args, profile) || !ParseOptions(args, options)) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
@@ -120,7 +123,8 @@ int RunConvert(const Arguments& args) {
     {
         // The readers' diagnostics must not mix with the summary line.
         StdoutToStderr redirect;
-        LoadSettingsSaying(process);
+        int settingsStatus = LoadCommandSettings(process, profile);
+        if (settingsStatus != 0) return settingsStatus;
         allRead = ReadFiles(process, options.files, inputs);
     }
     if (!allRead) {
@@ -151,5 +155,6 @@ int RunConvert(const Arguments& args) {
     if (!WriteOutputFile(options.output, gcodeText)) return 1;
     std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), process.gcode.Commands.size(), seconds);
     ReportEmptyLayers(converter.report);
+    SayWarnings(converter.warnings);
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
-#include "cli/SettingsLoad.h"
+#include "cli/ProfileOption.h"
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
@@ -38,7 +38,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 
-const char* const kUsage = "usage: vexilo-cli print FILE.gcode --port DEVICE [--baud N]";
+const char* const kUsage = "usage: vexilo-cli print FILE.gcode --port DEVICE [--baud N] [--profile NAME]";
 constexpr int kInterruptedStatus = 130;
 constexpr auto kLoopStep = std::chrono::milliseconds(20);
 constexpr auto kProgressStep = std::chrono::milliseconds(200);
@@ -146,9 +146,11 @@ int Interrupted(PrintController& controller, PrintProgress& progress) {
 
 }  // namespace
 
-int RunPrint(const Arguments& args) {
+int RunPrint(const Arguments& given) {
+    Arguments args = given;
+    std::string profile;
     PrintOptions options;
-    if (!ParseOptions(args, options)) {
+    if (!TakeProfileOption(args, profile) || !ParseOptions(args, options)) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
@@ -156,8 +158,10 @@ int RunPrint(const Arguments& args) {
     if (std::filesystem::is_directory(options.file, ignored) || !std::ifstream(options.file, std::ios::binary))
         return Fail(options.file + ": cannot be read");
 
+    // A profile holds no port or speed: they come from the command line (the
+    // speed from the settings when --baud is not given).
     ProcessController settings;
-    LoadSettingsSaying(settings);
+    if (int settingsStatus = LoadCommandSettings(settings, profile)) return settingsStatus;
     settings.m_sPortName = options.port;
     if (options.baud > 0) settings.m_iSerialSpeed = options.baud;
 

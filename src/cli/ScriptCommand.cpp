@@ -7,6 +7,7 @@
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
 #include "cli/OutputFile.h"
+#include "cli/ProfileOption.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
 #include "geometry/STLModel.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode]";
+const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode] [--profile NAME]";
 
 // The controller of a script run without a window: the G-code text is a
 // string, the editors' texts are the settings'.
@@ -51,6 +52,7 @@ public:
         converter.ConvertToGCode(process_, output, process_.GCodeStartText, process_.GCodeLayerText,
                                  process_.GCodeEndText, nullptr);
         SayRefusal(converter.refusal);
+        SayWarnings(converter.warnings);
         refused = refused || !converter.refusal.empty();
         text_.Append(output);
     }
@@ -96,9 +98,10 @@ bool ParseOptions(const Arguments& args, std::string& script, std::string& outpu
 
 }  // namespace
 
-int RunScript(const Arguments& args) {
-    std::string scriptFile, output;
-    if (!ParseOptions(args, scriptFile, output)) {
+int RunScript(const Arguments& given) {
+    Arguments args = given;
+    std::string scriptFile, output, profile;
+    if (!TakeProfileOption(args, profile) || !ParseOptions(args, scriptFile, output)) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
@@ -118,7 +121,7 @@ int RunScript(const Arguments& args) {
     }
 
     ProcessController process;
-    LoadSettingsSaying(process);
+    if (int settingsStatus = LoadCommandSettings(process, profile)) return settingsStatus;
     StringGCodeText text;
     ScriptAlerts alerts;
     HeadlessController controller(process, text, alerts);

@@ -12,3 +12,7 @@ void LoadSettingsSaying(ProcessController& settings);
 
 // Says on standard error why a conversion was refused, one line each.
 void SayRefusal(const std::vector<std::string>& reasons);
+
+// Says on standard error what a printer would make of a conversion's G-code,
+// one line each.
+void SayWarnings(const std::vector<std::string>& warnings);

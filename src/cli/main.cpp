@@ -15,9 +15,10 @@ struct Command {
 const Command commands[] = {
     {"info", RunInfo, "info FILE..."},
     {"save-settings", RunSaveSettings, "save-settings"},
-    {"convert", RunConvert, "convert [-o OUT.gcode] FILE..."},
-    {"print", RunPrint, "print FILE.gcode --port DEVICE [--baud N]"},
-    {"script", RunScript, "script FILE.lua [-o OUT.gcode]"},
+    {"convert", RunConvert, "convert [-o OUT.gcode] [--profile NAME] FILE..."},
+    {"print", RunPrint, "print FILE.gcode --port DEVICE [--baud N] [--profile NAME]"},
+    {"script", RunScript, "script FILE.lua [-o OUT.gcode] [--profile NAME]"},
+    {"profiles", RunProfiles, "profiles"},
 };
 
 int Usage() {

@@ -16,6 +16,11 @@ enum GCodeKind : int32_t {
     SelectTool0 = 17,
     LayerChange = 18,
     SetSpeed = 19,
+    // The part-cooling fan at FeedRate (0 to 255): "M106 S" the speed.
+    SetFanSpeed = 20,
+    // E alone, in place, at FeedRate: the filament pulled back (retraction)
+    // or pushed forward again; it takes the previous command's position.
+    FilamentMove = 21,
 };
 
 // One G-code move or switch.
@@ -23,6 +28,8 @@ struct GCodeCommand {
     GCodeKind Kind = LinearMove;
     Vector3f Position;
     float FeedRate = 0;
-    float Extrusion = 0;
+    // Kept in double precision: as a running total it reaches totals where a
+    // float's steps are larger than a move's own amount.
+    double Extrusion = 0;
     std::string Comment;
 };

@@ -7,7 +7,7 @@ namespace {
 // written only when they differ from it.
 struct RenderState {
     Vector3f position{-10, -10, -10};
-    float extrusion = -10;
+    double extrusion = -10;
 };
 
 void AppendNumber(std::string& text, const char* word, float value) {
@@ -46,11 +46,23 @@ void RenderLinearMove(std::string& text, const GCodeCommand& c, const RenderStat
         AppendNumber(text, axisWords[axis], c.Position[axis]);
         text += ' ';
     }
-    if (c.Extrusion != last.extrusion && (incrementalE || c.Extrusion != 0)) {
-        AppendNumber(text, "E", c.Extrusion);
+    // A running total is written when it moved; a move's own amount
+    // whenever the move has one (two equal amounts in a row are two moves).
+    // The speed and layer commands carry the last amount, not one of theirs.
+    bool writeE = incrementalE ? c.Extrusion != last.extrusion : c.Kind == LinearMove && c.Extrusion != 0;
+    if (writeE) {
+        text += 'E';
+        text += FormatExtrusion(c.Extrusion);
         text += ' ';
     }
     AppendNumber(text, "F", c.FeedRate);
+    AppendCommentAndEnd(text, c);
+}
+
+void RenderFilamentMove(std::string& text, const GCodeCommand& c) {
+    text += "G1 E";
+    text += FormatExtrusion(c.Extrusion);
+    AppendNumber(text, " F", c.FeedRate);
     AppendCommentAndEnd(text, c);
 }
 
@@ -102,6 +114,14 @@ void GCode::RenderText(std::string& text, const std::string& startText, const st
         case LinearMove:
             RenderLinearMove(text, command, last, incrementalE);
             moveTo(command);
+            break;
+        case FilamentMove:
+            command.Position = last.position;
+            RenderFilamentMove(text, command);
+            moveTo(command);
+            break;
+        case SetFanSpeed:
+            text += "M106 S" + std::to_string(static_cast<int>(command.FeedRate)) + "\n";
             break;
         default:
             break;

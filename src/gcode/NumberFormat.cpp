@@ -1,6 +1,7 @@
 #include "gcode/NumberFormat.h"
 
 #include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -22,4 +23,17 @@ std::string FormatNumber(float value) {
     // Six significant digits, as printf's "%.6g" writes them.
     std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     return WithThreeExponentDigits(text, result.ptr);
+}
+
+std::string FormatExtrusion(double value) {
+    char text[400];
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
+    if (result.ec != std::errc()) return FormatNumber(static_cast<float>(value));
+    std::string written(text, result.ptr);
+    if (written.find('.') != std::string::npos) {
+        written.erase(written.find_last_not_of('0') + 1);
+        if (written.back() == '.') written.pop_back();
+    }
+    if (written == "-0") written = "0";
+    return written;
 }

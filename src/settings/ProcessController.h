@@ -32,6 +32,17 @@ public:
     // or lay outside its range, one message each, for the caller to show.
     std::vector<std::string> loadProblems;
 
+    // Applies the printer profile name (settings/Profiles.h): exactly the
+    // keys its file holds, the others keep their values; values are
+    // repaired as LoadSettings repairs them, loadProblems naming the
+    // profile's file.  A name that is no profile, or a file that is
+    // missing, damaged or without a "ProcessController" element, changes
+    // nothing: false, and profileProblem says why.
+    bool LoadProfile(const std::string& name, int highestSerialPort = 0);
+    // The same for the settings file at path.
+    bool ApplySettingsFile(const std::string& path, int highestSerialPort = 0);
+    std::string profileProblem;
+
     // Bounds of all transformed models; when zoom is given it receives the
     // view's zoom (the window controller's), otherwise it is left alone.
     void UpdateProjectBounds(float* zoom);

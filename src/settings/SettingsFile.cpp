@@ -13,7 +13,9 @@
 
 #include "files/ReadableFile.h"
 #include "settings/ProcessController.h"
+#include "settings/Profiles.h"
 #include "settings/SettingRanges.h"
+#include "settings/SettingsFileKeys.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -274,7 +276,57 @@ std::string WhyDocumentMustNotBeSaved(const XmlDocument& document, const std::st
     return "";
 }
 
+// Why the settings element of the document read from path cannot be
+// applied; empty when it can.
+std::string WhyCannotApply(const XmlDocument& document, const std::string& path) {
+    switch (document.Status()) {
+        case XmlReadStatus::Damaged: return document.ReadError().Message();
+        case XmlReadStatus::NoMarkup: return path + ": holds no XML declaration or element";
+        case XmlReadStatus::Unbalanced: return path + ": an element lacks its end tag";
+        case XmlReadStatus::Ok: break;
+    }
+    if (!document.Root()->FindChild(kElementName))
+        return path + ": holds no " + std::string(kElementName) + " element";
+    return "";
+}
+
 }  // namespace
+
+std::vector<std::string> SettingsFileReadKeys() {
+    ProcessController record;
+    std::vector<std::string> keys;
+    for (const SettingField& field : SettingFields(record))
+        if (IsRead(field.kind)) keys.push_back(field.key);
+    return keys;
+}
+
+bool ProcessController::LoadProfile(const std::string& name, int highestSerialPort) {
+    std::string path = ProfilePath(name);
+    if (path.empty()) {
+        profileProblem = IsProfileName(name) ? "no printer profile " + name
+                                             : "\"" + name + "\" is not a printer profile name";
+        return false;
+    }
+    return ApplySettingsFile(path, highestSerialPort);
+}
+
+bool ProcessController::ApplySettingsFile(const std::string& path, int highestSerialPort) {
+    profileProblem = WhyCannotRead(path);
+    if (!profileProblem.empty()) {
+        profileProblem = path + ": " + profileProblem;
+        return false;
+    }
+    XmlDocument document = XmlDocument::Open(path);
+    profileProblem = WhyCannotApply(document, path);
+    if (!profileProblem.empty()) return false;
+    const XmlNode& element = *document.Root()->FindChild(kElementName);
+    for (const SettingField& field : SettingFields(*this)) {
+        const XmlAttribute* attribute = element.FindAttribute(field.key);
+        if (attribute && IsRead(field.kind)) ReadField(field, *attribute, highestSerialPort);
+    }
+    loadProblems = RepairLoadedSettings(*this, element, path);
+    return true;
+}
 
 void ProcessController::LoadSettings(int highestSerialPort) {
     XmlDocument document = XmlDocument::Open(settingsName + ".xml");

@@ -9,13 +9,18 @@
 
 #include "ports/Progress.h"
 #include "settings/ProcessController.h"
+#include "slicer/Bead.h"
 #include "slicer/ConversionCheck.h"
 #include "slicer/CuttingPlane.h"
+#include "slicer/ExtrusionRate.h"
 #include "slicer/Infill.h"
 #include "slicer/LinkedCuts.h"
 #include "slicer/ParallelFor.h"
+#include "slicer/Perimeters.h"
 #include "slicer/Raft.h"
+#include "slicer/RegionFill.h"
 #include "slicer/Shrink.h"
+#include "slicer/SolidLayers.h"
 
 namespace {
 
@@ -27,10 +32,10 @@ struct LayerJob {
     int layerNumber;
 };
 
-std::vector<Vector2f> InfillInsideShells(const LayerJob& job, const CuttingPlane& plane) {
+// The shell shrunk once more: where the infill goes inside ShellCount's
+// single shell.
+CuttingPlane InnerPlane(const LayerJob& job, const CuttingPlane& plane) {
     const ProcessController& s = job.settings;
-    std::vector<Vector2f> infill;
-    if (s.ShellOnly) return infill;
     CuttingPlane inner = plane;
     inner.polygons = inner.offsetPolygons;
     inner.offsetPolygons.clear();
@@ -39,8 +44,50 @@ std::vector<Vector2f> InfillInsideShells(const LayerJob& job, const CuttingPlane
         ShrinkFast(inner, shrinkDistance, job.sliceHeight, s.DisplayCuttingPlane, s.ShellCount);
     else
         ShrinkNice(inner, shrinkDistance, job.sliceHeight, s.ShellCount);
-    MakeInfill(inner, infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
+    return inner;
+}
+
+std::vector<Vector2f> InfillInsideShells(const LayerJob& job, const CuttingPlane& plane) {
+    const ProcessController& s = job.settings;
+    std::vector<Vector2f> infill;
+    if (s.ShellOnly) return infill;
+    MakeInfill(InnerPlane(job, plane), infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
                s.InfillRotationPrLayer, s.DisplayDebuginFill);
+    return infill;
+}
+
+// The outlines of the same file's neighbouring layers: below (nearest
+// first) and above; nullptr where the layer does not exist.
+struct Neighbours {
+    std::vector<const Region*> below;
+    std::vector<const Region*> above;
+};
+
+bool UsesLoopsOrSolidLayers(const ProcessController& s) {
+    return s.PerimeterCount > 0 || s.SolidTopLayers > 0 || s.SolidBottomLayers > 0;
+}
+
+// Perimeter loops replace the plane's shell when asked for; the infill
+// inside them (or inside the shell) is solid near surfaces facing up or
+// down and sparse elsewhere.
+std::vector<Vector2f> LoopsAndInfill(const LayerJob& job, CuttingPlane& plane, const Neighbours& neighbours) {
+    const ProcessController& s = job.settings;
+    float w = s.ExtrudedMaterialWidth, h = s.LayerThickness;
+    Region inside;
+    if (s.PerimeterCount > 0) {
+        Perimeters perimeters = MakePerimeters(plane.polygons, w, h, s.PerimeterCount);
+        plane.offsetPolygons = std::move(perimeters.loops);
+        inside = std::move(perimeters.inside);
+    } else {
+        inside = InnerPlane(job, plane).offsetPolygons;
+    }
+    std::vector<Vector2f> infill;
+    if (s.ShellOnly) return infill;
+    SolidSplit split = SplitSolid(inside, neighbours.below, neighbours.above);
+    FillRegion(split.solid, infill, job.layerNumber, job.printHeight, BeadSpacing(w, h), s.InfillRotation,
+               s.InfillRotationPrLayer);
+    FillRegion(split.sparse, infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
+               s.InfillRotationPrLayer);
     return infill;
 }
 
@@ -67,7 +114,7 @@ std::pair<float, float> PlacedHeights(const STLModel& model, const Matrix4f& tra
 
 // Whether the commands from index first on lay any material: a move that
 // raised E, one with extrusion of its own, or a switched-extruder move.
-bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, float eBefore, float eAfter,
+bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, double eBefore, double eAfter,
                   bool incrementalE) {
     if (incrementalE && eAfter > eBefore) return true;
     for (size_t i = first; i < commands.size(); ++i) {
@@ -75,6 +122,13 @@ bool LaysMaterial(const std::vector<GCodeCommand>& commands, size_t first, float
         if (!incrementalE && commands[i].Kind == LinearMove && commands[i].Extrusion > 0) return true;
     }
     return false;
+}
+
+GCodeCommand FanCommand(const ProcessController& s) {
+    GCodeCommand fan;
+    fan.Kind = SetFanSpeed;
+    fan.FeedRate = static_cast<float>(std::clamp(s.FanSpeed, 0, 255));
+    return fan;
 }
 
 // A layer's heights and number, as the conversion loop steps them.
@@ -130,11 +184,16 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     }
     s.printOffset = s.PrintMargin;
     float printHeight = s.PrintMargin.z;
+    double E = 0;
+    int raftLayers = 0;
     if (s.RaftEnable) {
         s.printOffset.x += s.RaftSize;
         s.printOffset.y += s.RaftSize;
-        MakeRaft(s, state, printHeight);
+        raftLayers = MakeRaft(s, state, printHeight, E);
     }
+    // Layers printed at their tops: the first object layer on the bed (the
+    // raft has already risen to it).
+    if (s.FirstLayerAtLayerHeight && raftLayers == 0) printHeight += s.LayerThickness;
     std::vector<std::pair<float, float>> fileHeights;
     std::vector<PlacedModel> files;
     for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
@@ -156,30 +215,65 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     // emitted is all that is kept.
     size_t chunk = static_cast<size_t>(threadCount) * 4;
     LinkSettings link{s.ExtrudedMaterialWidth * 0.5f, s.DisplayCuttingPlane, s.ShrinkQuality != 0, s.ShellCount};
-    float E = 0;
+    double rate = FilamentPerMillimetre(s, s.LayerThickness, s.extrusionFactor);
+    Retraction retraction{s.RetractLength, s.RetractSpeed, s.RetractMinTravel};
+    bool loopsOrSolid = UsesLoopsOrSolidLayers(s);
+    // Solid layers look at their neighbours' outlines: each chunk's cuts
+    // reach `above` layers past it, and the outlines of the last `below`
+    // layers of the chunk before are kept.
+    size_t below = static_cast<size_t>(std::max(0, s.SolidBottomLayers));
+    size_t above = static_cast<size_t>(std::max(0, s.SolidTopLayers));
+    std::vector<std::vector<Region>> keptOutlines;  // [layer - keptFirst][file]
+    size_t keptFirst = 0;
     for (size_t first = 0; first < steps.size(); first += chunk) {
         size_t layers = std::min(chunk, steps.size() - first);
+        size_t cutLayers = std::min(layers + above, steps.size() - first);
         std::vector<float> heights;
-        for (size_t layer = 0; layer < layers; ++layer) heights.push_back(steps[first + layer].sliceHeight);
+        for (size_t layer = 0; layer < cutLayers; ++layer) heights.push_back(steps[first + layer].sliceHeight);
         std::vector<CuttingPlane> planes = LinkedCuts(heights, files, link, threadCount);
-        std::vector<std::vector<Vector2f>> infill(planes.size());
-        ParallelFor(planes.size(), threadCount, [&](size_t k) {
-            const LayerStep& step = steps[first + k / files.size()];
-            infill[k] = InfillInsideShells({s, step.sliceHeight, step.printHeight, step.layerNumber}, planes[k]);
+        auto outlinesAt = [&](size_t layer, size_t f) -> const Region* {
+            if (layer >= first + cutLayers) return nullptr;
+            if (layer >= first) return &planes[(layer - first) * files.size() + f].polygons;
+            if (layer < keptFirst) return nullptr;
+            return &keptOutlines[layer - keptFirst][f];
+        };
+        std::vector<std::vector<Region>> nextKept;
+        size_t nextKeptFirst = first + layers - std::min(below, first + layers);
+        for (size_t layer = nextKeptFirst; layer < first + layers; ++layer) {
+            nextKept.emplace_back();
+            for (size_t f = 0; f < files.size(); ++f) nextKept.back().push_back(*outlinesAt(layer, f));
+        }
+        size_t planesToPrint = layers * files.size();
+        std::vector<std::vector<Vector2f>> infill(planesToPrint);
+        ParallelFor(planesToPrint, threadCount, [&](size_t k) {
+            size_t layer = first + k / files.size(), f = k % files.size();
+            const LayerStep& step = steps[layer];
+            LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
+            if (!loopsOrSolid) {
+                infill[k] = InfillInsideShells(job, planes[k]);
+                return;
+            }
+            Neighbours neighbours;
+            for (size_t d = 1; d <= below; ++d) neighbours.below.push_back(d <= layer ? outlinesAt(layer - d, f) : nullptr);
+            for (size_t d = 1; d <= above; ++d) neighbours.above.push_back(outlinesAt(layer + d, f));
+            infill[k] = LoopsAndInfill(job, planes[k], neighbours);
         });
+        keptOutlines = std::move(nextKept);
+        keptFirst = nextKeptFirst;
         for (size_t layer = 0; layer < layers; ++layer) {
             const LayerStep& step = steps[first + layer];
             if (progress) {
                 progress->SetValue(step.sliceHeight);
                 progress->LetEventsRun();
             }
+            if (s.FanLayer > 0 && step.layerNumber + 1 == s.FanLayer) s.gcode.Commands.push_back(FanCommand(s));
             for (size_t f = 0; f < files.size(); ++f) {
                 size_t k = layer * files.size() + f;
                 size_t commandsBefore = s.gcode.Commands.size();
-                float eBefore = E;
+                double eBefore = E;
                 MakeLayerGCode(state, E, planes[k], infill[k], s.gcode.Commands, step.printHeight, s.MinPrintSpeedXY,
-                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
-                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
+                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, rate,
+                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, retraction);
                 CountLayer(report[f], fileHeights[f], step.sliceHeight,
                            LaysMaterial(s.gcode.Commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }

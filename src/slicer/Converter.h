@@ -29,6 +29,9 @@ public:
     // refused conversion leaves no commands and an empty output.
     std::vector<std::string> refusal;
 
+    // What a printer would make of the last conversion's G-code (WarningsBeforePrinting); empty when nothing.
+    std::vector<std::string> warnings;
+
     // How many threads compute the layers' geometry (cut, link, shrink,
     // infill); 0: one per core.  The commands are emitted in order on the
     // calling thread whatever the count, so the G-code does not depend on it.

@@ -8,12 +8,12 @@ namespace {
 struct MoveContext {
     LayerPathState& state;
     std::vector<GCodeCommand>& commands;
-    float& E;
-    float extrusionFactor;
+    double& E;
+    double extrusionFactor;
     bool incrementalE;
 };
 
-GCodeCommand MakeCommand(GCodeKind kind, const Vector3f& position, float feedRate, float extrusion) {
+GCodeCommand MakeCommand(GCodeKind kind, const Vector3f& position, float feedRate, double extrusion) {
     GCodeCommand command;
     command.Kind = kind;
     command.Position = position;
@@ -28,21 +28,21 @@ void Append(MoveContext& move, const GCodeCommand& command) {
 }
 
 // Advances E for a move of the given length and returns the new value.
-float Extrude(MoveContext& move, float distance) {
-    float segment = distance * move.extrusionFactor;
+double Extrude(MoveContext& move, float distance) {
+    double segment = distance * move.extrusionFactor;
     move.E = move.incrementalE ? move.E + segment : segment;
     return move.E;
 }
 
 void AppendLinearMove(MoveContext& move, const Vector3f& to, float feedRate, float distance) {
-    float extrusion = Extrude(move, distance);
+    double extrusion = Extrude(move, distance);
     Append(move, MakeCommand(LinearMove, to, feedRate, extrusion));
 }
 
 void EmitAcceleratedMove(MoveContext& move, const Vector3f& from, const Vector3f& to, float length,
                          float accelerationDistance, float minSpeedXY, float maxSpeedXY) {
     Vector3f direction = (to - from).normalized();
-    Append(move, MakeCommand(SetSpeed, from, minSpeedXY, move.incrementalE ? move.E : 0.0f));
+    Append(move, MakeCommand(SetSpeed, from, minSpeedXY, move.incrementalE ? move.E : 0.0));
     if (2 * accelerationDistance > length) {
         // Too short to reach full speed: speed up to the middle, slow down after it.
         Vector3f middle = (from + to) / 2;
@@ -94,6 +94,32 @@ std::vector<Vector3f> CollectPathPoints(const CuttingPlane& plane, const std::ve
 
 int OtherEnd(int index) { return index % 2 == 0 ? index + 1 : index - 1; }
 
+// Pulls the filament back and pushes it again: moves of E alone, in place,
+// at the retraction speed.  They are not the emitter's LastCommand, whose
+// feed rate is the one the moves run at.
+struct RetractionMoves {
+    LayerPathState& state;
+    std::vector<GCodeCommand>& commands;
+    double& E;
+    bool incrementalE;
+    Retraction settings;
+
+    void Retract() {
+        if (settings.length <= 0 || state.RetractedLength > 0) return;
+        state.RetractedLength = settings.length;
+        MoveFilament(-state.RetractedLength);
+    }
+    void Unretract() {
+        if (state.RetractedLength <= 0) return;
+        MoveFilament(state.RetractedLength);
+        state.RetractedLength = 0;
+    }
+    void MoveFilament(double amount) {
+        E = incrementalE ? E + amount : amount;
+        commands.push_back(MakeCommand(FilamentMove, state.LastPosition, settings.speed, E));
+    }
+};
+
 }  // namespace
 
 int FindNearestUnused(const std::vector<Vector3f>& points, const std::vector<bool>& used, const Vector3f& p) {
@@ -111,8 +137,8 @@ int FindNearestUnused(const std::vector<Vector3f>& points, const std::vector<boo
 }
 
 void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
-              float extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
-              float maxSpeedXY, bool use3D, float& E, bool acceleration, bool incrementalE) {
+              double extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
+              float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE) {
     float length = (to - from).length();
     if (length < 0.05f || from == to) return;
     state.LastCommand.Position = from;
@@ -125,12 +151,20 @@ void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, f
         EmitPlainMove(move, from, to, z, maxSpeedXY);
 }
 
-void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
+void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
                     float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
-                    float extrusionFactor, bool incrementalE, bool use3D, bool acceleration) {
+                    double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
+                    const Retraction& retraction) {
     state.LastPosition.z = z;
     if (state.LastLayerZ == 0) state.LastLayerZ = z;
+
+    NearestUnusedFinder nearest(CollectPathPoints(plane, infill, z));
+    const std::vector<Vector3f>& path = nearest.Points();
+    int i = nearest.Find(state.LastPosition);
+    RetractionMoves filament{state, commands, E, incrementalE, use3D ? Retraction{} : retraction};
+    // The nozzle rises to a layer with lines with the filament pulled back.
+    if (i != -1) filament.Retract();
 
     // The renderer replaces the positions of the speed commands and the x, y
     // of the layer change by the previous command's.
@@ -138,19 +172,19 @@ void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
     commands.push_back(MakeCommand(LayerChange, Vector3f(0, 0, z), speedZ, E));
     commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), minSpeedXY, E));
 
-    NearestUnusedFinder nearest(CollectPathPoints(plane, infill, z));
-    const std::vector<Vector3f>& path = nearest.Points();
-    int i = nearest.Find(state.LastPosition);
     if (i == -1) return;
     nearest.MarkUsed(i);
     for (;;) {
-        if (path[i] != state.LastPosition)
+        if (path[i] != state.LastPosition) {
+            if ((path[i] - state.LastPosition).length() > filament.settings.minTravel) filament.Retract();
             EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
                      maxSpeedXY, use3D, E, acceleration, incrementalE);
+        }
         state.LastPosition = path[i];
         nearest.MarkUsed(i);
         i = OtherEnd(i);
         nearest.MarkUsed(i);
+        filament.Unretract();
         EmitMove(state, state.LastPosition, path[i], accelerationDistance, extrusionFactor, commands, z,
                  minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
         state.LastPosition = path[i];

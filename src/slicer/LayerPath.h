@@ -17,24 +17,39 @@ struct LayerPathState {
     float LastLayerZ = 0;
     // The command most recently appended by EmitMove.
     GCodeCommand LastCommand;
+    // How far the filament is pulled back (Retraction); it is pushed back by
+    // as much before the next extruding move.
+    double RetractedLength = 0;
+};
+
+// Filament pulled back at a layer change and before every travel longer
+// than minTravel, and pushed back by the same amount before the next
+// extruding move; a length of 0 never retracts.  Speed in mm/minute.
+struct Retraction {
+    float length = 0;
+    float speed = 0;
+    float minTravel = 0;
 };
 
 // Appends one layer of one model file: the layer change, then every shell
 // edge of plane.offsetPolygons and every infill line (consecutive point pairs)
 // as an extruding move, ordered greedily by nearest end, with travel moves
 // between them.  An unpaired last infill point is ignored.
-void MakeLayerGCode(LayerPathState& state, float& E, const CuttingPlane& plane,
+// extrusionFactor is the filament per mm of line.  With retraction, the
+// switched extruder (use3D) never retracts, since it counts no E.
+void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
                     float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
-                    float extrusionFactor, bool incrementalE, bool use3D, bool acceleration);
+                    double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
+                    const Retraction& retraction = {});
 
 // Appends the commands of one move from -> to (extrusionFactor 0 for a
 // travel move): a single move at full speed, an accelerate-cruise-decelerate
 // group, or the extruder-off/move/on/move/off group of use3D.  Moves shorter
 // than 0.05 append nothing.
 void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
-              float extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
-              float maxSpeedXY, bool use3D, float& E, bool acceleration, bool incrementalE);
+              double extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
+              float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE);
 
 // Index of the unused point nearest to p (the lower index on ties), or -1
 // when every point is used or lies 1000000 or more away.

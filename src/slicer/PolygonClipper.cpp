@@ -16,6 +16,10 @@ using ClipperLib::Paths;
 // million millimetres still sit well inside the library's range.
 constexpr double kScale = 1e6;
 constexpr double kLimit = 1e18;  // below the library's largest coordinate
+// How far a mitred corner may reach, in offset distances.
+constexpr double kMiterLimit = 2;
+// Keeps offset points inside the library's range.
+constexpr double kLargestOffset = 1e6;
 
 cInt ToGrid(float value) {
     double scaled = std::round(static_cast<double>(value) * kScale);
@@ -91,6 +95,25 @@ Region UniteRegions(const Region& a, const Region& b) {
 
 Region SubtractRegion(const Region& from, const Region& removed) {
     return Execute(ClipperLib::ctDifference, ToPaths(from), ToPaths(removed), ClipperLib::pftEvenOdd);
+}
+
+Region IntersectRegions(const Region& a, const Region& b) {
+    return Execute(ClipperLib::ctIntersection, ToPaths(a), ToPaths(b), ClipperLib::pftEvenOdd);
+}
+
+Region OffsetRegion(const Region& region, float delta) {
+    if (!std::isfinite(delta)) return {};
+    // The offset reads directions: simplified, outer contours run one way
+    // and holes the other, whatever the input's directions were.
+    Paths simple;
+    ClipperLib::SimplifyPolygons(ToPaths(region), simple, ClipperLib::pftEvenOdd);
+    ClipperLib::ClipperOffset offset(kMiterLimit);
+    offset.AddPaths(simple, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::PolyTree tree;
+    offset.Execute(tree, std::clamp(static_cast<double>(delta), -kLargestOffset, kLargestOffset) * kScale);
+    Region out;
+    AppendInOrder(tree, out);
+    return out;
 }
 
 Region UniteAll(const std::vector<Region>& regions) {

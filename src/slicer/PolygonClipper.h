@@ -18,6 +18,13 @@ using Region = std::vector<Polygon>;
 
 Region UniteRegions(const Region& a, const Region& b);
 Region SubtractRegion(const Region& from, const Region& removed);
+Region IntersectRegions(const Region& a, const Region& b);
+// The region grown (delta > 0) or shrunk (delta < 0) by |delta|: every edge
+// moves that far and corners stay mitred, but a corner whose mitre would
+// reach more than 2 |delta| out (a sharp spike) is squared off |delta| out.
+// Parts narrower than 2 |delta| vanish under shrinking.  A delta that is
+// not a finite number gives an empty region; |delta| is held to 1e6.
+Region OffsetRegion(const Region& region, float delta);
 // The union of all regions, equal to uniting them one after the other.
 Region UniteAll(const std::vector<Region>& regions);
 // Where the contours, taken with their directions, wind clockwise around a

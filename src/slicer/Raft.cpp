@@ -6,6 +6,7 @@
 
 #include "geometry/Intersection.h"
 #include "settings/ProcessController.h"
+#include "slicer/ExtrusionRate.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct RaftRectangle {
 struct RaftLayer {
     float spacing;
     float thickness;
-    float materialRatio;
+    double materialRatio;
 };
 
 RaftLayer LayerSettings(const ProcessController& s, bool base) {
@@ -51,8 +52,8 @@ std::vector<ScanLineHit> CrossRectangle(const Vector2f& a, const Vector2f& b, co
 
 class RaftBuilder {
 public:
-    RaftBuilder(ProcessController& settings, LayerPathState& state, float& printHeight)
-        : s(settings), state(state), printHeight(printHeight) {
+    RaftBuilder(ProcessController& settings, LayerPathState& state, float& printHeight, double& E)
+        : s(settings), state(state), printHeight(printHeight), E(E) {
         float R = s.RaftSize;
         float ox = s.printOffset.x, oy = s.printOffset.y;
         rectangle = {s.projectMin.x - R + ox, s.projectMin.y - R + oy, s.projectMax.x + R + ox,
@@ -65,18 +66,23 @@ public:
         lastLinePoint = centre;
     }
 
-    void LayLayer(int layer, bool base) {
+    // nextThickness: the layer above this one (the first object layer's
+    // above the last raft layer).
+    void LayLayer(int layer, bool base, float nextThickness) {
+        RaftLayer settings = LayerSettings(s, base);
+        float thickness = settings.thickness * s.LayerThickness;
+        if (s.FirstLayerAtLayerHeight && layer == 0) printHeight += thickness;
+        settings.materialRatio = FilamentPerMillimetre(s, thickness, static_cast<float>(settings.materialRatio));
         // As a model layer does: travel starts at this layer's height, so an
         // accelerated travel never sinks back toward the layer below.
         state.LastPosition.z = printHeight;
-        RaftLayer settings = LayerSettings(s, base);
         float degrees = s.RaftRotation + s.RaftRotationPrLayer * static_cast<float>(layer);
         float angle = static_cast<float>(degrees / 180 * pi);
         Vector2f direction(std::cos(angle), std::sin(angle));
         Vector2f perpendicular(-std::sin(angle), std::cos(angle));
         if (settings.spacing > 0) LayLines(direction, perpendicular, settings);
         AppendMoveZ(SetSpeed);
-        printHeight += settings.thickness * s.LayerThickness;
+        printHeight += s.FirstLayerAtLayerHeight ? nextThickness : thickness;
         AppendMoveZ(LayerChange);
     }
 
@@ -137,15 +143,21 @@ private:
     RaftRectangle rectangle{};
     Vector2f centre;
     float halfLength = 0;
-    float E = 0;  // the raft counts its own extrusion
+    double& E;
     Vector2f lastLinePoint;
 };
 
 }  // namespace
 
-void MakeRaft(ProcessController& settings, LayerPathState& state, float& printHeight) {
-    RaftBuilder builder(settings, state, printHeight);
+int MakeRaft(ProcessController& settings, LayerPathState& state, float& printHeight, double& E) {
+    RaftBuilder builder(settings, state, printHeight, E);
     int baseLayers = std::clamp(settings.RaftBaseLayerCount, 0, maxLayersOfAKind);
-    int interfaceLayers = std::clamp(settings.RaftInterfaceLayerCount, 0, maxLayersOfAKind);
-    for (int layer = 0; layer < baseLayers + interfaceLayers; ++layer) builder.LayLayer(layer, layer < baseLayers);
+    int layers = baseLayers + std::clamp(settings.RaftInterfaceLayerCount, 0, maxLayersOfAKind);
+    auto thickness = [&](int layer) {
+        if (layer >= layers) return settings.LayerThickness;
+        return (layer < baseLayers ? settings.RaftBaseThickness : settings.RaftInterfaceThickness) *
+               settings.LayerThickness;
+    };
+    for (int layer = 0; layer < layers; ++layer) builder.LayLayer(layer, layer < baseLayers, thickness(layer + 1));
+    return layers;
 }

@@ -77,7 +77,9 @@ const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s
 }  // namespace
 
 // The G-code of each example, fixed: a change that is meant to keep every
-// output (a faster path, a clean-up) must keep these.
+// output (a faster path, a clean-up) must keep these.  (E words changed
+// once, when the running total went to double precision and five decimals;
+// everything else is as the first outputs were.)
 struct ExampleJob {
     const char* file;
     float height;
@@ -105,6 +107,9 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
     std::string job = ReadFileBytes(dir.file("job.gcode"));
     EXPECT_EQ(job.size(), GetParam().textSize);
     EXPECT_EQ(Fnv1a(job), GetParam().textHash);
+    // The defaults keep their job, and are told the three reasons a printer would not print it.
+    auto warnings = std::sregex_iterator(result.err.begin(), result.err.end(), std::regex("vexilo-cli: warning: "));
+    EXPECT_EQ(std::distance(warnings, std::sregex_iterator()), 3) << result.err;
     JobCheck check = CheckJob(job, 200, 200, 140);
     EXPECT_EQ(check.firstProblem, "");
     EXPECT_GT(check.moves, layers * 4);
@@ -114,9 +119,9 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
-                         testing::Values(ExampleJob{"cube-20mm.stl", 20, 42563, 0x7516ebee89eeb585u},
-                                         ExampleJob{"cube-with-hole.stl", 10, 44405, 0x9015a78d9f5877d9u},
-                                         ExampleJob{"two-parts.rfo", 20, 87126, 0xbbbcefd4942e95c6u}),
+                         testing::Values(ExampleJob{"cube-20mm.stl", 20, 45227, 0xf18304843789d593u},
+                                         ExampleJob{"cube-with-hole.stl", 10, 47257, 0xfd6d3aed5e14725au},
+                                         ExampleJob{"two-parts.rfo", 20, 93413, 0xd73e1b65e4149845u}),
                          [](const testing::TestParamInfo<ExampleJob>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "gcode/GCode.h"
 
 namespace {
 
-GCodeCommand Command(GCodeKind kind, Vector3f position = {}, float feedRate = 0, float extrusion = 0,
+GCodeCommand Command(GCodeKind kind, Vector3f position = {}, float feedRate = 0, double extrusion = 0,
                      std::string comment = "") {
     GCodeCommand c;
     c.Kind = kind;
@@ -49,8 +53,8 @@ TEST(GCodeRender, FirstMoveToMinusTenWritesNoXWord) {
 
 struct ExtrusionWordCase {
     bool incrementalE;
-    float previousE;
-    float e;
+    double previousE;
+    double e;
     const char* line;
 };
 
@@ -66,11 +70,51 @@ TEST_P(ExtrusionWordTest, EWordRules) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtrusionWordTest,
                          testing::Values(ExtrusionWordCase{false, 3, 0, "G1 X2 F100\n"},
-                                         ExtrusionWordCase{false, 3, 3, "G1 X2 F100\n"},
+                                         // Each move's own amount: two equal ones are two moves.
+                                         ExtrusionWordCase{false, 3, 3, "G1 X2 E3 F100\n"},
                                          ExtrusionWordCase{false, 3, 1.5f, "G1 X2 E1.5 F100\n"},
                                          ExtrusionWordCase{true, 3, 0, "G1 X2 E0 F100\n"},
                                          ExtrusionWordCase{true, 3, 3, "G1 X2 F100\n"},
                                          ExtrusionWordCase{true, 3, 4, "G1 X2 E4 F100\n"}));
+
+// A running total far past a float's six digits still writes every move's
+// own amount: the difference of two written values is the difference of
+// the totals, to 0.00001.
+TEST(GCodeRender, EWordsKeepEveryMovesAmountAtAnyTotal) {
+    GCode gcode;
+    const double totals[] = {0.0000049, 1.23456789, 99999.98765, 100000.01234, 1234567.89012, 1234567.89013};
+    for (size_t i = 0; i < std::size(totals); ++i)
+        gcode.Commands.push_back(Command(LinearMove, {static_cast<float>(i + 1), 0, 0}, 100, totals[i]));
+    std::string body = RenderBody(gcode, true);
+    std::vector<double> written;
+    for (size_t at = body.find(" E"); at != std::string::npos; at = body.find(" E", at + 1))
+        written.push_back(std::stod(body.substr(at + 2)));
+    ASSERT_EQ(written.size(), std::size(totals));
+    for (size_t i = 1; i < written.size(); ++i)
+        EXPECT_NEAR(written[i] - written[i - 1], totals[i] - totals[i - 1], 0.00001) << body;
+    EXPECT_NE(body.find(" E0 F100\n"), std::string::npos) << "a total that rounds to 0 writes 0, not -0 or 0.00000";
+    EXPECT_NE(body.find(" E1234567.89012 "), std::string::npos) << body;
+}
+
+TEST(GCodeRender, FilamentMovesWriteEAloneInPlaceAndTheFanItsSpeed) {
+    GCode gcode;
+    gcode.Commands = {Command(LinearMove, {10, 20, 0.2f}, 2700, 5), Command(FilamentMove, {0, 0, 0}, 2100, 4.2),
+                      Command(SetFanSpeed, {}, 255), Command(LinearMove, {30, 20, 0.2f}, 2700, 4.2),
+                      Command(FilamentMove, {}, 2100, 5), Command(LinearMove, {31, 20, 0.2f}, 2700, 5.5)};
+    EXPECT_EQ(RenderBody(gcode, true),
+              "G1 X10 Y20 Z0.2 E5 F2700\nG1 E4.2 F2100\nM106 S255\nG1 X30 F2700\nG1 E5 F2100\nG1 X31 E5.5 F2700\n");
+    // The filament move took the position of the move before it.
+    EXPECT_EQ(gcode.Commands[1].Position, Vector3f(10, 20, 0.2f));
+}
+
+TEST(GCodeRender, RelativeAmountsAreNotRepeatedBySpeedAndLayerCommands) {
+    GCode gcode;
+    gcode.Commands = {Command(LinearMove, {10, 20, 0.2f}, 2700, 0.5), Command(SetSpeed, {}, 300, 0.5),
+                      Command(LayerChange, {0, 0, 0.4f}, 300, 0.5), Command(FilamentMove, {}, 2100, -0.8),
+                      Command(LinearMove, {20, 20, 0.4f}, 2700, 0), Command(FilamentMove, {}, 2100, 0.8)};
+    EXPECT_EQ(RenderBody(gcode, false, ""),
+              "G1 X10 Y20 Z0.2 E0.5 F2700\nG1 F300\nG1 Z0.4 F300\n\nG1 E-0.8 F2100\nG1 X20 F2700\nG1 E0.8 F2100\n");
+}
 
 TEST(GCodeRender, RapidAnd3DMovesWriteEveryCoordinate) {
     GCode gcode;

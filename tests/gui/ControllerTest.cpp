@@ -10,6 +10,7 @@
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <algorithm>
 #include <fstream>
 
 #include "support/MeshFactory.h"
@@ -112,6 +113,28 @@ TEST_F(ControllerTest, ConversionTakesTheEditorsTexts) {
     EXPECT_EQ(result.find("Vexilo by Tandrel"), std::string::npos);  // the stored start text is not used
     EXPECT_NE(result.find("G1 "), std::string::npos);
     EXPECT_FALSE(controller->process.gcode.Commands.empty());
+}
+
+// The defaults convert as they always did; one alert says what a printer
+// would make of the job, and the settings it names make it go away.
+TEST_F(ControllerTest, ConversionSaysWhatAPrinterWouldDoInOneAlert) {
+    ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 2})));
+    controller->ReadStl(dir.file("box.stl"));
+    controller->InitEditors();
+    controller->ConvertToGCode();
+    EXPECT_NE(EditorText(window->GCodeResultEditor).find("M104 S73.0"), std::string::npos);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    const std::string& alert = alerts.texts[0];
+    EXPECT_EQ(alert.rfind("Before printing:\n- Line ", 0), 0u) << alert;
+    EXPECT_NE(alert.find("\n- The first layer is at Z 0 "), std::string::npos) << alert;
+    EXPECT_NE(alert.find("\n- E is in path millimetres"), std::string::npos) << alert;
+    EXPECT_EQ(std::count(alert.begin(), alert.end(), '\n'), 3) << alert;
+
+    window->GCodeStartEditor->buffer()->text("G28\nM104 S200\nM109 S200\n");
+    controller->process.FilamentDiameter = 1.75f;
+    controller->process.FirstLayerAtLayerHeight = true;
+    controller->ConvertToGCode();
+    EXPECT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
 }
 
 TEST_F(ControllerTest, TextCommandsChangeOnlyTheText) {

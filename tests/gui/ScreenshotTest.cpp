@@ -1,6 +1,7 @@
 // The window with a sample model and its G-code, rendered in Xvfb and read
 // back: the model and the G-code must be visible.  The run also writes the
-// README's picture, docs/screenshot.png.
+// picture of the whole window into the build folder, screenshot.png, which
+// is copied to docs/ to refresh the README's picture.
 #include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
 
 #include <FL/Fl_Double_Window.H>
@@ -106,7 +107,7 @@ TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
     for (int y = 0; y < view.height; ++y)
         std::copy_n(view.rgb.begin() + static_cast<long>(y * view.width * 3), view.width * 3,
                     picture.begin() + static_cast<long>(((y + controller->y()) * width + controller->x()) * 3));
-    EXPECT_TRUE(WritePng(std::string(VEXILO_SOURCE_DIR) + "/docs/screenshot.png", width, height, picture));
+    EXPECT_TRUE(WritePng(std::string(VEXILO_BINARY_DIR) + "/screenshot.png", width, height, picture));
 }
 
 // The layer preview with its numbers, drawn with the bitmap font of the

@@ -249,7 +249,8 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
         return true;
     };
     s.gcode.Commands.clear();
-    float E = 0, printHeight = s.PrintMargin.z;
+    double E = 0;
+    float printHeight = s.PrintMargin.z;
     int layer = 0;
     for (float z = s.LayerThickness * 0.5f + s.projectMin.z; z < s.LayerThickness * 0.5f + s.projectMax.z;
          z += s.LayerThickness, printHeight += s.LayerThickness, ++layer) {

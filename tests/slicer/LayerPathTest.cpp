@@ -26,7 +26,7 @@ void ExpectCommands(const std::vector<GCodeCommand>& actual, const std::vector<E
 }
 
 // Emits one move with the acceleration example's speeds.
-std::vector<GCodeCommand> AcceleratedMove(float length, float factor, bool incrementalE, float& E) {
+std::vector<GCodeCommand> AcceleratedMove(float length, float factor, bool incrementalE, double& E) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     EmitMove(state, {0, 0, z}, {length, 0, z}, 1.5f, factor, commands, z, 1000, 4000, false, E, true, incrementalE);
@@ -42,7 +42,7 @@ Polygon Square(float size) {
 }  // namespace
 
 TEST(EmitMove, AcceleratedLineWithIncrementalE) {
-    float E = 0;
+    double E = 0;
     ExpectCommands(AcceleratedMove(10, 1, true, E), {{SetSpeed, {0, 0, z}, 1000, 0},
                                                      {LinearMove, {1.5f, 0, z}, 4000, 1.5f},
                                                      {LinearMove, {8.5f, 0, z}, 4000, 8.5f},
@@ -51,7 +51,7 @@ TEST(EmitMove, AcceleratedLineWithIncrementalE) {
 }
 
 TEST(EmitMove, AcceleratedLineWithPerMoveE) {
-    float E = 0;
+    double E = 0;
     ExpectCommands(AcceleratedMove(10, 1, false, E), {{SetSpeed, {0, 0, z}, 1000, 0},
                                                       {LinearMove, {1.5f, 0, z}, 4000, 1.5f},
                                                       {LinearMove, {8.5f, 0, z}, 4000, 7},
@@ -59,7 +59,7 @@ TEST(EmitMove, AcceleratedLineWithPerMoveE) {
 }
 
 TEST(EmitMove, LineTooShortForFullSpeedPeaksInTheMiddle) {
-    float E = 0;
+    double E = 0;
     ExpectCommands(AcceleratedMove(2, 1, true, E), {{SetSpeed, {0, 0, z}, 1000, 0},
                                                     {LinearMove, {1, 0, z}, 3000, 1},
                                                     {LinearMove, {2, 0, z}, 1000, 2}});
@@ -70,7 +70,7 @@ TEST(EmitMove, LineTooShortForFullSpeedPeaksInTheMiddle) {
 }
 
 TEST(EmitMove, AcceleratedTravelKeepsE) {
-    float E = 5;
+    double E = 5;
     ExpectCommands(AcceleratedMove(10, 0, true, E), {{SetSpeed, {0, 0, z}, 1000, 5},
                                                      {LinearMove, {1.5f, 0, z}, 4000, 5},
                                                      {LinearMove, {8.5f, 0, z}, 4000, 5},
@@ -85,7 +85,7 @@ TEST(EmitMove, AcceleratedTravelKeepsE) {
 TEST(EmitMove, PlainMoveSetsTheSpeedOnlyWhenItChanges) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 2;
+    double E = 2;
     EmitMove(state, {0, 0, z}, {3, 4, z}, 1.5f, 1, commands, z, 1000, 2300, false, E, false, true);
     EmitMove(state, {3, 4, z}, {3, 10, z}, 1.5f, 0.5f, commands, z, 1000, 2300, false, E, false, true);
     EmitMove(state, {3, 10, z}, {0, 10, z}, 1.5f, 1, commands, z, 1000, 3000, false, E, false, true);
@@ -102,7 +102,7 @@ TEST(EmitMove, PlainSpeedCommandStandsAtTheLayerHeight) {
     // The speed command takes the layer's z; the extrusion is measured from it.
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     EmitMove(state, {0, 0, 0}, {3, 0, z}, 1.5f, 1, commands, z, 1000, 2300, false, E, false, false);
     ExpectCommands(commands, {{SetSpeed, {0, 0, z}, 2300, 0}, {LinearMove, {3, 0, z}, 2300, 3}});
 }
@@ -110,7 +110,7 @@ TEST(EmitMove, PlainSpeedCommandStandsAtTheLayerHeight) {
 TEST(EmitMove, SwitchedExtruderGroupLeavesECounted) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 4;
+    double E = 4;
     EmitMove(state, {1, 2, z}, {5, 2, z}, 1.5f, 1, commands, z, 1000, 2300, true, E, false, true);
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[0].Kind, ExtruderOff);
@@ -130,7 +130,7 @@ TEST(EmitMove, SwitchedExtruderGroupLeavesECounted) {
 TEST(EmitMove, AccelerationWinsOverSwitchedExtruder) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     EmitMove(state, {0, 0, z}, {10, 0, z}, 1.5f, 1, commands, z, 1000, 4000, true, E, true, true);
     ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0].Kind, SetSpeed);
@@ -148,7 +148,7 @@ TEST_P(ShortMoveTest, AppendsNothingAndKeepsTheState) {
         for (bool use3D : {false, true}) {
             LayerPathState state;
             std::vector<GCodeCommand> commands;
-            float E = 1;
+            double E = 1;
             EmitMove(state, GetParam().from, GetParam().to, 1.5f, 1, commands, z, 1000, 2300, use3D, E, acceleration,
                      true);
             EXPECT_TRUE(commands.empty());
@@ -195,7 +195,7 @@ TEST(MakeLayerGCode, EmptyLayerAppendsOnlyTheLayerChange) {
     state.LastLayerZ = 0.4f;
     state.LastPosition = {7, 8, 0.4f};
     std::vector<GCodeCommand> commands;
-    float E = 12;
+    double E = 12;
     MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.8f, 1000, 2300, 70, 1.5f, 1, true, false, false);
     ExpectCommands(commands, {{SetSpeed, {0, 0, 0.4f}, 70, 12},
                               {LayerChange, {0, 0, 0.8f}, 70, 12},
@@ -208,7 +208,7 @@ TEST(MakeLayerGCode, EmptyLayerAppendsOnlyTheLayerChange) {
 TEST(MakeLayerGCode, FirstLayerStartsFromItsOwnHeight) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.3f, 1000, 2300, 70, 1.5f, 1, true, false, false);
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].Position.z, 0.3f);
@@ -222,7 +222,7 @@ TEST(MakeLayerGCode, SquareShellIsOneContinuousLoop) {
     CuttingPlane plane;
     plane.offsetPolygons = {Square(10)};
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     MakeLayerGCode(state, E, plane, {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
     ExpectCommands(commands, {{SetSpeed, {0, 0, 0.2f}, 70, 0},
                               {LayerChange, {0, 0, z}, 70, 0},
@@ -241,7 +241,7 @@ TEST(MakeLayerGCode, LinesStartAtTheNearerEndWithTravelBetween) {
     LayerPathState state;
     state.LastCommand.FeedRate = 2300;  // speed already set: no speed command
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     std::vector<Vector2f> infill = {{10, 0}, {5, 0}, {5, 3}, {10, 3}};
     MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 2, false, false, false);
     commands.erase(commands.begin(), commands.begin() + 3);
@@ -259,7 +259,7 @@ TEST(MakeLayerGCode, InfillComesBeforeTheShellAndAnUnpairedPointIsIgnored) {
     plane.offsetPolygons = {Square(1)};
     std::vector<Vector2f> infill = {{20, 20}, {20, 25}, {0, 0}};
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     MakeLayerGCode(state, E, plane, infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
     ASSERT_GE(commands.size(), 4u);
     EXPECT_EQ(commands[3].Position, Vector3f(20, 25, z));  // the infill line from the nozzle's point
@@ -270,7 +270,7 @@ TEST(MakeLayerGCode, InfillComesBeforeTheShellAndAnUnpairedPointIsIgnored) {
 TEST(MakeLayerGCode, ShortLineMovesTheNozzleWithoutCommands) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     std::vector<Vector2f> infill = {{0, 0}, {0.03f, 0}};
     MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
     EXPECT_EQ(commands.size(), 3u);
@@ -281,7 +281,7 @@ TEST(MakeLayerGCode, ShortLineMovesTheNozzleWithoutCommands) {
 TEST(MakeLayerGCode, Use3DGivesFiveCommandsPerMove) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     std::vector<Vector2f> infill = {{5, 0}, {9, 0}};
     MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, true, false);
     // Layer change, then the travel to (5, 0) and the line, five commands each.
@@ -296,7 +296,7 @@ TEST(MakeLayerGCode, Use3DGivesFiveCommandsPerMove) {
 TEST(MakeLayerGCode, TravelWithAcceleration) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 3;
+    double E = 3;
     std::vector<Vector2f> infill = {{10, 0}, {20, 0}};
     MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 4000, 70, 1.5f, 1, true, false, true);
     commands.erase(commands.begin(), commands.begin() + 3);
@@ -313,7 +313,7 @@ TEST(MakeLayerGCode, TravelWithAcceleration) {
 TEST(MakeLayerGCode, StateCarriesOverToTheNextLayer) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    float E = 0;
+    double E = 0;
     std::vector<Vector2f> line = {{0, 0}, {10, 0}};
     MakeLayerGCode(state, E, CuttingPlane(), line, commands, 0.4f, 1000, 2300, 70, 1.5f, 1, true, false, false);
     commands.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -105,6 +106,77 @@ TEST(PolygonClipperTest, UnitingAllAtOnceEqualsUnitingOneAfterTheOther) {
         EXPECT_NEAR(AreaOf(SubtractRegion(together, stepwise)), 0, 1e-3);
         EXPECT_NEAR(AreaOf(SubtractRegion(stepwise, together)), 0, 1e-3);
     }
+}
+
+struct OffsetCase {
+    const char* name;
+    Region region;
+    float delta;
+    Region expected;  // corners, in the order and direction of the result
+};
+
+TEST(PolygonClipperTest, OffsetMovesEveryEdgeAndKeepsSquareCornersMitred) {
+    Polygon hole = Square(5, 5, 10, false);
+    const OffsetCase cases[] = {
+        {"shrunk", {Square(0, 0, 10)}, -1, {Square(1, 1, 8)}},
+        {"grown", {Square(0, 0, 10)}, 1, {Square(-1, -1, 12)}},
+        {"counter-clockwise input", {Square(0, 0, 10, false)}, -1, {Square(1, 1, 8)}},
+        {"hole grows as the outline shrinks", {Square(0, 0, 20), hole}, -1,
+         {Square(1, 1, 18), Square(4, 4, 12, false)}},
+        {"hole given clockwise", {Square(0, 0, 20), Reversed(hole)}, -1, {Square(1, 1, 18), Square(4, 4, 12, false)}},
+        {"hole closes as the outline grows", {Square(0, 0, 20), Square(9, 9, 2, false)}, 1.5f, {Square(-1.5f, -1.5f, 23)}},
+    };
+    for (const OffsetCase& c : cases) {
+        Region result = OffsetRegion(c.region, c.delta);
+        ASSERT_EQ(result.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < result.size(); ++i) {
+            EXPECT_EQ(result[i].hole, c.expected[i].hole) << c.name << " contour " << i;
+            EXPECT_TRUE(SameCycle(result[i].points, c.expected[i].points, 1e-5f)) << c.name << " contour " << i;
+        }
+    }
+}
+
+TEST(PolygonClipperTest, OffsetOfAPartThinnerThanTwiceTheShrinkVanishes) {
+    EXPECT_TRUE(OffsetRegion({Square(0, 0, 2)}, -1.01f).empty());
+    EXPECT_TRUE(OffsetRegion({Rectangle(0, 0, 30, 1)}, -0.6f).empty());
+    // Of two parts only the thin one goes.
+    Region kept = OffsetRegion({Rectangle(0, 0, 30, 1), Square(0, 5, 4)}, -0.6f);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(SameCycle(kept[0].points, Square(0.6f, 5.6f, 2.8f).points, 1e-5f));
+    EXPECT_TRUE(OffsetRegion({}, -1).empty());
+}
+
+TEST(PolygonClipperTest, OffsetCutsASharpSpikeAtTheMiterLimit) {
+    // A tip of about 5.7 degrees: a plain mitre would reach 20 beyond it.
+    Polygon spike;
+    spike.points = {{0, -0.5f}, {0, 0.5f}, {10, 0}};
+    Region grown = OffsetRegion({spike}, 1);
+    ASSERT_EQ(grown.size(), 1u);
+    float reach = -1e9f;
+    for (const Vector2f& p : grown[0].points) reach = std::max(reach, p.x);
+    EXPECT_NEAR(reach, 10 + 1, 1e-4f);
+    EXPECT_LT(SignedArea2(grown[0].points), 0);
+}
+
+TEST(PolygonClipperTest, OffsetByANumberThatIsNotFiniteGivesNothingAndAHugeOneDoesNotOverflow) {
+    EXPECT_TRUE(OffsetRegion({Square(0, 0, 10)}, std::numeric_limits<float>::quiet_NaN()).empty());
+    EXPECT_TRUE(OffsetRegion({Square(0, 0, 10)}, std::numeric_limits<float>::infinity()).empty());
+    EXPECT_TRUE(OffsetRegion({Square(0, 0, 10)}, -1e30f).empty());
+    Region huge = OffsetRegion({Square(0, 0, 10)}, 1e30f);
+    ASSERT_EQ(huge.size(), 1u);
+    for (const Vector2f& p : huge[0].points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST(PolygonClipperTest, IntersectionKeepsWhatBothRegionsCover) {
+    Region overlap = IntersectRegions({Square(0, 0, 10)}, {Square(5, 5, 10, false)});
+    ASSERT_EQ(overlap.size(), 1u);
+    EXPECT_FALSE(overlap[0].hole);
+    EXPECT_TRUE(SameCycle(overlap[0].points, Square(5, 5, 5).points, 0));
+
+    Region ring = {Square(0, 0, 20), Square(5, 5, 10)};
+    EXPECT_NEAR(AreaOf(IntersectRegions(ring, {Square(0, 0, 10)})), -75, 1e-4);
+    EXPECT_TRUE(IntersectRegions({Square(0, 0, 10)}, {Square(20, 0, 10)}).empty());
+    EXPECT_TRUE(IntersectRegions({Square(0, 0, 10)}, {}).empty());
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
     ProcessController s = ExampleProject();
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
 
     // Rectangle x 10..32.66, y 10..22.66; C = (21.33, 16.33); B = 16.023.
     // Candidate k lies at x = C.x - D = C.x + B - 2.5 k; k = 2 .. 10 are inside.
@@ -109,7 +110,8 @@ TEST(MakeRaft, EveryLineStartsWhereTheNozzleWasBroughtFirst) {
     ProcessController s = ExampleProject();
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     // Each extruding move follows a travel move (no E) to the line's start.
     std::vector<GCodeCommand> moves;
     for (const GCodeCommand& c : s.gcode.Commands)
@@ -127,7 +129,8 @@ TEST(MakeRaft, IncrementalECountsFromZero) {
     s.UseIncrementalEcode = true;
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     std::vector<const GCodeCommand*> moveZ = MoveZCommands(s.gcode.Commands);
     ASSERT_EQ(moveZ.size(), 2u);
     EXPECT_NEAR(moveZ[1]->Extrusion, 9 * 12.66f * 1.7f, 1e-2);
@@ -141,7 +144,8 @@ TEST(MakeRaft, LayersTurnAndRaiseThePrintHeight) {
     s.RaftInterfaceThickness = 1.5f;
     LayerPathState state;
     float printHeight = 0.25f;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     EXPECT_FLOAT_EQ(printHeight, 0.25f + 0.4f * (1 + 2 * 1.5f));
 
     std::vector<const GCodeCommand*> moveZ = MoveZCommands(s.gcode.Commands);
@@ -187,7 +191,8 @@ TEST_P(RaftLayerCountTest, NegativeCountsCountAsZero) {
     s.RaftInterfaceThickness = 2;
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     EXPECT_EQ(MoveZCommands(s.gcode.Commands).size(), GetParam().moveZCommands);
     EXPECT_FLOAT_EQ(printHeight, GetParam().height);
     if (GetParam().moveZCommands == 0) {
@@ -207,7 +212,8 @@ TEST_P(RaftSpacingTest, LayerWithoutUsableSpacingStillRises) {
     s.RaftBaseDistance = GetParam();
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     EXPECT_TRUE(ExtrudedLines(s.gcode.Commands).empty());
     ASSERT_EQ(MoveZCommands(s.gcode.Commands).size(), 2u);
     EXPECT_EQ(printHeight, 0.4f);
@@ -229,7 +235,8 @@ TEST(MakeRaft, CandidateThroughCornersIsSkippedWithoutBreakingTheZigzag) {
     s.RaftBaseDistance = halfLength * 0.5f;
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
 
     std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
     ASSERT_EQ(lines.size(), 2u);
@@ -247,7 +254,8 @@ TEST(MakeRaft, InvertedProjectBoundsGiveOnlyTheHeightSteps) {
     s.RaftInterfaceLayerCount = 1;
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     EXPECT_EQ(s.gcode.Commands.size(), 4u);
     EXPECT_EQ(MoveZCommands(s.gcode.Commands).size(), 4u);
     EXPECT_FLOAT_EQ(printHeight, 0.8f);
@@ -258,7 +266,8 @@ TEST(MakeRaft, AppendsAfterWhatIsThere) {
     s.gcode.Commands.resize(3);
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     EXPECT_GT(s.gcode.Commands.size(), 3u + 18u);
     EXPECT_EQ(s.gcode.Commands[3].Kind, SetSpeed);  // the first travel's speed command
 }
@@ -270,7 +279,8 @@ TEST(MakeRaft, LayerAngleIsTurnedToRadiansWithTheDoublePrecisionPi) {
     s.RaftRotation = 225;
     LayerPathState state;
     float printHeight = 0;
-    MakeRaft(s, state, printHeight);
+    double E = 0;
+    MakeRaft(s, state, printHeight, E);
     std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
     ASSERT_FALSE(lines.empty());
 

@@ -69,13 +69,13 @@ std::string ConvertByReference(ProcessController& s) {
     s.gcode.Commands.clear();
     float printHeight = s.PrintMargin.z;
     float raft = 0;
+    double E = 0;
     if (s.RaftEnable) {
         s.printOffset.x += s.RaftSize;
         s.printOffset.y += s.RaftSize;
-        MakeRaft(s, state, printHeight);
+        MakeRaft(s, state, printHeight, E);
         raft = s.RaftSize;
     }
-    float E = 0;
     int layerNumber = 0;
     float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
     bool layersRise = s.LayerThickness > 0;

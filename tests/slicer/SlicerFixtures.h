@@ -22,6 +22,13 @@ inline Polygon Square(float x0, float y0, float side, bool clockwise = true) {
     return square;
 }
 
+// The clockwise outline of the axis-aligned rectangle x0..x1 by y0..y1.
+inline Polygon Rectangle(float x0, float y0, float x1, float y1) {
+    Polygon rectangle;
+    rectangle.points = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    return rectangle;
+}
+
 // A plane whose outlines are these.
 inline CuttingPlane PlaneOf(std::vector<Polygon> polygons) {
     CuttingPlane plane;

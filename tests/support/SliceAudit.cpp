@@ -176,7 +176,7 @@ struct Move {
 std::map<float, std::vector<Move>> ExtrudingMoves(const ProcessController& s) {
     std::map<float, std::vector<Move>> byHeight;
     Vector3f position;
-    float e = 0;
+    double e = 0;
     bool extruderOn = false;
     for (const GCodeCommand& c : s.gcode.Commands) {
         if (c.Kind == ExtruderOn || c.Kind == ExtruderOff) extruderOn = c.Kind == ExtruderOn;

@@ -1,0 +1,110 @@
+#include "settings/Profiles.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "settings/SettingsFileKeys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kExtension = ".xml";
+
+// The folder of the running program; empty when it cannot be told.
+fs::path ProgramFolder() {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program.parent_path();
+}
+
+bool IsRegularFile(const fs::path& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// Keys of the window and the printer connection, not of the printer's
+// definition: what a profile must leave as the user set it.
+bool IsUserKey(const std::string& key) {
+    static const char* const keys[] = {
+        "Notes", "m_sPortName", "m_iSerialSpeed", "GCodeDrawStart", "GCodeDrawEnd", "FileLogginEnabled",
+        "TempReadingEnabled", "ClearLogfilesWhenPrintStarts", "TempUpdateSpeed", "CuttingPlaneValue",
+        "Highlight", "NormalsLength", "EndPointSize", "LuminanceShowsSpeed", "ApronPreview"};
+    for (const char* userKey : keys)
+        if (key == userKey) return true;
+    for (const char* prefix : {"CustomButton", "Display", "Draw"})
+        if (StartsWith(key, prefix)) return true;
+    for (const char* colour : {"Hue", "Sat", "Val"})
+        if (EndsWith(key, colour)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ProfileFolders() {
+    std::vector<std::string> folders;
+    if (const char* chosen = std::getenv("VEXILO_PROFILES"); chosen && *chosen) folders.push_back(chosen);
+    fs::path program = ProgramFolder();
+    if (!program.empty()) {
+        folders.push_back((program.parent_path() / "profiles").string());
+        folders.push_back((program / "profiles").string());
+    }
+#ifdef VEXILO_PROFILE_DIR
+    folders.push_back(VEXILO_PROFILE_DIR);
+#endif
+    if (!program.empty()) folders.push_back((program.parent_path() / "share" / "vexilo" / "profiles").string());
+#ifdef VEXILO_INSTALLED_PROFILE_DIR
+    folders.push_back(VEXILO_INSTALLED_PROFILE_DIR);
+#endif
+    return folders;
+}
+
+bool IsProfileName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.find("..") != std::string::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+std::vector<std::string> ProfileNames() {
+    std::vector<std::string> names;
+    for (const std::string& folder : ProfileFolders()) {
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            std::string file = entry->path().filename().string();
+            if (!EndsWith(file, kExtension)) continue;
+            std::string name = file.substr(0, file.size() - std::string(kExtension).size());
+            if (IsProfileName(name) && IsRegularFile(entry->path())) names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::string ProfilePath(const std::string& name) {
+    if (!IsProfileName(name)) return "";
+    for (const std::string& folder : ProfileFolders()) {
+        fs::path path = fs::path(folder) / (name + kExtension);
+        if (IsRegularFile(path)) return path.string();
+    }
+    return "";
+}
+
+std::vector<std::string> ProfileKeys() {
+    std::vector<std::string> keys;
+    for (const std::string& key : SettingsFileReadKeys())
+        if (!IsUserKey(key)) keys.push_back(key);
+    return keys;
+}

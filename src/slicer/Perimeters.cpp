@@ -1,0 +1,18 @@
+#include "slicer/Perimeters.h"
+
+#include <algorithm>
+
+#include "slicer/Bead.h"
+
+Perimeters MakePerimeters(const Region& outlines, float w, float h, int count) {
+    Perimeters result;
+    float s = BeadSpacing(w, h);
+    count = std::max(count, 0);
+    for (int k = 0; k < count; ++k) {
+        Region ring = OffsetRegion(outlines, -(w / 2 + k * s));
+        if (ring.empty()) return result;
+        result.loops.insert(result.loops.end(), ring.begin(), ring.end());
+    }
+    result.inside = OffsetRegion(outlines, -(w / 2 + count * s));
+    return result;
+}
