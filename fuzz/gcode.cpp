@@ -1,13 +1,16 @@
 // The G-code reader on arbitrary files: the text port gets the file's lines
 // with their line ends made plain, only the kinds a file can give come out,
-// the bounds hold every move, and the commands render into text.
+// the bounds hold every move, and the commands render into text; the check
+// before printing reads the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "TempFolder.h"
 #include "gcode/GCode.h"
+#include "gcode/PrintReadiness.h"
 #include "ports/GCodeText.h"
 
 namespace {
@@ -69,5 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gcode.RenderText(rendered, "", ";layer\n", "", size % 2 == 1);
     FUZZ_CHECK(rendered.size() <= 200 * (gcode.Commands.size() + 1), "%zu bytes rendered from %zu commands",
                rendered.size(), gcode.Commands.size());
+
+    // What a printer would make of the same bytes: at most one warning of each kind.
+    std::vector<std::string> warnings = WarningsBeforePrinting(bytes, PrintExpectation());
+    FUZZ_CHECK(warnings.size() <= 3, "%zu warnings", warnings.size());
+    for (const std::string& warning : warnings) FUZZ_CHECK(!warning.empty(), "an empty warning");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/MeshFactory.h"
+#include "support/SolidFactory.h"
 #include "support/StlWriter.h"
 
 namespace {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, std::vector<Triangle>>> models = {
         {"box-12", MakeBox({0, 0, 0}, {20, 20, 20})},
         {"plate-with-hole-24", MakeBoxWithHole({0, 0, 0}, {60, 60, 5}, 20)},
+        {"cup-768", MakeCup(15, 15, 15, 13, 2, 30, 96)},
+        {"sphere-4k", MakeUvSphere({15, 15, 15}, 15, 64, 32)},
         {"torus-2k", MakeTessellatedSolid(2000)},
         {"torus-100k", MakeTessellatedSolid(100000)},
         {"torus-500k", MakeTessellatedSolid(500000)},

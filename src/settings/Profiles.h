@@ -23,8 +23,9 @@ std::vector<std::string> ProfileNames();
 // is not a profile name.
 std::string ProfilePath(const std::string& name);
 
-// Whether name can name a profile: letters, digits, '.', '_' and '-' only,
-// neither starting with '.' nor holding ".." (no folder, no hidden file).
+// Whether name can name a profile: letters, digits, '.', '_' and '-',
+// starting with a letter or a digit and never holding "..", so that it names
+// no other folder, no hidden file and no command-line option.
 bool IsProfileName(const std::string& name);
 
 // The settings file's keys that a profile holds: every key a load reads,

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "gcode/PrintReadiness.h"
 #include "ports/Progress.h"
 #include "settings/ProcessController.h"
+#include "settings/Profiles.h"
 #include "slicer/Bead.h"
 #include "slicer/ConversionCheck.h"
 #include "slicer/CuttingPlane.h"
@@ -177,6 +179,7 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     s.gcode.Commands.clear();
     output.clear();
     report.clear();
+    warnings.clear();
     refusal = ReasonsNotToConvert(s);
     if (!refusal.empty()) {
         if (progress) progress->SetLabel("Refused");
@@ -287,5 +290,7 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         return;
     }
     s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);
+    warnings = WarningsBeforePrinting(
+        output, {s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
     if (progress) progress->SetLabel("Done");
 }

@@ -25,6 +25,10 @@ GCodeCommand MakeCommand(GCodeKind kind, const Vector3f& position, float feedRat
 void Append(MoveContext& move, const GCodeCommand& command) {
     move.commands.push_back(command);
     move.state.LastCommand = command;
+    if (command.Kind == LinearMove || command.Kind == LinearMove3D) {
+        move.state.Nozzle = command.Position;
+        move.state.NozzleKnown = true;
+    }
 }
 
 // Advances E for a move of the given length and returns the new value.
@@ -39,16 +43,18 @@ void AppendLinearMove(MoveContext& move, const Vector3f& to, float feedRate, flo
     Append(move, MakeCommand(LinearMove, to, feedRate, extrusion));
 }
 
+// The speeds follow the line from -> to; the filament of its first part is
+// measured from start, where the nozzle is.
 void EmitAcceleratedMove(MoveContext& move, const Vector3f& from, const Vector3f& to, float length,
-                         float accelerationDistance, float minSpeedXY, float maxSpeedXY) {
+                         float accelerationDistance, float minSpeedXY, float maxSpeedXY, const Vector3f& start) {
     Vector3f direction = (to - from).normalized();
-    Append(move, MakeCommand(SetSpeed, from, minSpeedXY, move.incrementalE ? move.E : 0.0));
+    Append(move, MakeCommand(SetSpeed, start, minSpeedXY, move.incrementalE ? move.E : 0.0));
     if (2 * accelerationDistance > length) {
         // Too short to reach full speed: speed up to the middle, slow down after it.
         Vector3f middle = (from + to) / 2;
-        float half = (middle - move.state.LastCommand.Position).length();
+        float half = (middle - from).length();
         float peak = minSpeedXY + (maxSpeedXY - minSpeedXY) * (length * 0.5f / accelerationDistance);
-        AppendLinearMove(move, middle, peak, half);
+        AppendLinearMove(move, middle, peak, (middle - move.state.LastCommand.Position).length());
         AppendLinearMove(move, to, minSpeedXY, half);
         return;
     }
@@ -104,19 +110,19 @@ struct RetractionMoves {
     bool incrementalE;
     Retraction settings;
 
-    void Retract() {
+    void Retract(const Vector3f& at) {
         if (settings.length <= 0 || state.RetractedLength > 0) return;
         state.RetractedLength = settings.length;
-        MoveFilament(-state.RetractedLength);
+        MoveFilament(at, -state.RetractedLength);
     }
-    void Unretract() {
+    void Unretract(const Vector3f& at) {
         if (state.RetractedLength <= 0) return;
-        MoveFilament(state.RetractedLength);
+        MoveFilament(at, state.RetractedLength);
         state.RetractedLength = 0;
     }
-    void MoveFilament(double amount) {
+    void MoveFilament(const Vector3f& at, double amount) {
         E = incrementalE ? E + amount : amount;
-        commands.push_back(MakeCommand(FilamentMove, state.LastPosition, settings.speed, E));
+        commands.push_back(MakeCommand(FilamentMove, at, settings.speed, E));
     }
 };
 
@@ -141,14 +147,18 @@ void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, f
               float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE) {
     float length = (to - from).length();
     if (length < 0.05f || from == to) return;
-    state.LastCommand.Position = from;
+    // A move too short to emit left the nozzle up to 0.05 before from: the
+    // firmware moves from where it is, and the filament is measured from
+    // there.
+    Vector3f start = state.NozzleKnown ? Vector3f(state.Nozzle.x, state.Nozzle.y, from.z) : from;
+    state.LastCommand.Position = start;
     MoveContext move{state, commands, E, extrusionFactor, incrementalE};
     if (acceleration)
-        EmitAcceleratedMove(move, from, to, length, accelerationDistance, minSpeedXY, maxSpeedXY);
+        EmitAcceleratedMove(move, from, to, length, accelerationDistance, minSpeedXY, maxSpeedXY, start);
     else if (use3D)
         EmitSwitchedMove(move, from, to, minSpeedXY);
     else
-        EmitPlainMove(move, from, to, z, maxSpeedXY);
+        EmitPlainMove(move, start, to, z, maxSpeedXY);
 }
 
 void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
@@ -164,7 +174,7 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
     int i = nearest.Find(state.LastPosition);
     RetractionMoves filament{state, commands, E, incrementalE, use3D ? Retraction{} : retraction};
     // The nozzle rises to a layer with lines with the filament pulled back.
-    if (i != -1) filament.Retract();
+    if (i != -1) filament.Retract(Vector3f(state.LastPosition.x, state.LastPosition.y, state.LastLayerZ));
 
     // The renderer replaces the positions of the speed commands and the x, y
     // of the layer change by the previous command's.
@@ -176,7 +186,7 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
     nearest.MarkUsed(i);
     for (;;) {
         if (path[i] != state.LastPosition) {
-            if ((path[i] - state.LastPosition).length() > filament.settings.minTravel) filament.Retract();
+            if ((path[i] - state.LastPosition).length() > filament.settings.minTravel) filament.Retract(state.LastPosition);
             EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
                      maxSpeedXY, use3D, E, acceleration, incrementalE);
         }
@@ -184,7 +194,7 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
         nearest.MarkUsed(i);
         i = OtherEnd(i);
         nearest.MarkUsed(i);
-        filament.Unretract();
+        filament.Unretract(state.LastPosition);
         EmitMove(state, state.LastPosition, path[i], accelerationDistance, extrusionFactor, commands, z,
                  minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
         state.LastPosition = path[i];

@@ -17,6 +17,10 @@ struct LayerPathState {
     float LastLayerZ = 0;
     // The command most recently appended by EmitMove.
     GCodeCommand LastCommand;
+    // Where the last emitted move ended, once there is one; moves too short
+    // to emit leave it behind LastPosition.
+    Vector3f Nozzle{0, 0, 0};
+    bool NozzleKnown = false;
     // How far the filament is pulled back (Retraction); it is pushed back by
     // as much before the next extruding move.
     double RetractedLength = 0;

@@ -51,6 +51,9 @@ void SerialSpeed(Fl_Widget* widget, void*);
 void PortName(Fl_Widget* widget, void*);
 void ShrinkFast(Fl_Widget* widget, void*);
 void ShrinkNice(Fl_Widget* widget, void*);
+// Loads the chosen printer profile into the settings and refreshes every
+// control; a profile that cannot be loaded is alerted.
+void PrinterProfile(Fl_Widget* widget, void*);
 void PrintMargin(Fl_Widget* widget, void* axis);  // axis: "X", "Y" or "Z"
 void EnableLight(Fl_Widget* widget, void* index);
 void Debug(Fl_Widget* widget, void*);

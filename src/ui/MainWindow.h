@@ -1,6 +1,7 @@
 #pragma once
 
 class Fl_Button;
+class Fl_Choice;
 class Fl_Double_Window;
 class Fl_Group;
 class Fl_Input;
@@ -72,6 +73,7 @@ public:
     Fl_Value_Slider* MaxPrintSpeedZSlider = nullptr;
     Fl_Light_Button* EnableAccelerationButton = nullptr;
     Fl_Value_Slider* DistanceToReachFullSpeedSlider = nullptr;
+    Fl_Choice* PrinterProfileChoice = nullptr;
     Fl_Input_Choice* PortChoice = nullptr;
     Fl_Value_Input* SerialSpeedInput = nullptr;
 

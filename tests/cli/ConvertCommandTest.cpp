@@ -108,7 +108,8 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
     EXPECT_EQ(job.size(), GetParam().textSize);
     EXPECT_EQ(Fnv1a(job), GetParam().textHash);
     // The defaults keep their job, and are told the three reasons a printer would not print it.
-    auto warnings = std::sregex_iterator(result.err.begin(), result.err.end(), std::regex("vexilo-cli: warning: "));
+    static const std::regex warning("vexilo-cli: warning: ");
+    auto warnings = std::sregex_iterator(result.err.begin(), result.err.end(), warning);
     EXPECT_EQ(std::distance(warnings, std::sregex_iterator()), 3) << result.err;
     JobCheck check = CheckJob(job, 200, 200, 140);
     EXPECT_EQ(check.firstProblem, "");

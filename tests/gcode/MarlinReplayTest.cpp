@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MarlinReplay, PositionsFeedRateAndLines) {
     MarlinReplay r = ReplayMarlin("G28\nG1 X10 Y20 Z0.2 F3000\n\n; nothing\nG91\nG1 X-2 Y1\nG1 F600\nG90\nG1 Z5\n"
-                                  "G92 X0\nG1 X1\nG0 Y0\nG28 Y\n");
-    ASSERT_EQ(r.moves.size(), 6u);
+                                  "G92 X0\nG1 X1\nG0 Y3\nG28 Y\n");
+    ASSERT_EQ(r.moves.size(), 5u);
     EXPECT_EQ(r.lines, 13);
     EXPECT_EQ(r.moves[0].line, 2);
     EXPECT_DOUBLE_EQ(r.moves[0].end.z, 0.2);
@@ -63,7 +63,7 @@ TEST(MarlinReplay, PositionsFeedRateAndLines) {
     EXPECT_DOUBLE_EQ(r.moves[3].end.x, 1);
     EXPECT_DOUBLE_EQ(r.moves[3].PathLength(), 1);
     EXPECT_FALSE(r.moves[3].extrudes);
-    EXPECT_DOUBLE_EQ(r.moves[4].end.y, 0);
+    EXPECT_DOUBLE_EQ(r.moves[4].end.y, 3);
     EXPECT_DOUBLE_EQ(r.position.x, 1);
     EXPECT_DOUBLE_EQ(r.position.y, 0);
     EXPECT_DOUBLE_EQ(r.position.z, 5);

@@ -99,10 +99,10 @@ void MarkBead(const CellGrid& grid, std::vector<char>& mask, double ax, double a
 }
 
 SectionCells CutCells(const BlockSolid& solid, double z, double dx, double dy, const CellGrid& grid,
-                      double bandWidth) {
+                      double maxDepth) {
     SectionCells cells;
     cells.inside.assign(grid.Cells(), 0);
-    cells.band.assign(grid.Cells(), 0);
+    cells.depth.assign(grid.Cells(), 0);
     int k = CellLayer(solid, z);
     if (k < 0) return cells;
     std::vector<Segment> outline = Outline(solid, k, dx, dy);
@@ -112,11 +112,9 @@ SectionCells CutCells(const BlockSolid& solid, double z, double dx, double dy, c
             if (!solid.Inside(px - dx, py - dy, z)) continue;
             size_t c = static_cast<size_t>(j) * grid.nx + i;
             cells.inside[c] = 1;
-            for (const Segment& side : outline)
-                if (Distance(px, py, side) < bandWidth) {
-                    cells.band[c] = 1;
-                    break;
-                }
+            double depth = maxDepth;
+            for (const Segment& side : outline) depth = std::min(depth, Distance(px, py, side));
+            cells.depth[c] = static_cast<float>(depth);
         }
     return cells;
 }

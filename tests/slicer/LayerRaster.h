@@ -24,10 +24,10 @@ void MarkBead(const CellGrid& grid, std::vector<char>& mask, double ax, double a
               double radius);
 
 // The cross-section of the solid at height z, moved by (dx, dy): which cells
-// lie inside, and which of those lie less than bandWidth from its outline.
+// lie inside, and how deep (the distance from the outline, up to maxDepth).
 struct SectionCells {
     std::vector<char> inside;
-    std::vector<char> band;
+    std::vector<float> depth;
 };
 SectionCells CutCells(const BlockSolid& solid, double z, double dx, double dy, const CellGrid& grid,
-                      double bandWidth);
+                      double maxDepth);

@@ -29,10 +29,10 @@ TEST(BeadTest, SpacingIsTheAreaSpreadOverTheLayerHeight) {
     }
 }
 
-TEST(PerimetersTest, SquareGetsLoopsOneSpacingApartAndTheInfillOneSpacingFurther) {
+TEST(PerimetersTest, SquareGetsLoopsOneSpacingApartAndTheInfillAtTheInnerBeadsEdge) {
     Perimeters perimeters = MakePerimeters({Square(0, 0, 20)}, kWidth, kHeight, 2);
     ASSERT_EQ(perimeters.loops.size(), 2u);
-    float inset1 = 0.225f + kSpacing, inset2 = 0.225f + 2 * kSpacing;
+    float inset1 = 0.225f + kSpacing, inset2 = 0.225f + 1.5f * kSpacing;
     EXPECT_TRUE(SameCycle(perimeters.loops[0].points, Rectangle(0.225f, 0.225f, 19.775f, 19.775f).points, 1e-5f));
     EXPECT_TRUE(SameCycle(perimeters.loops[1].points, Rectangle(inset1, inset1, 20 - inset1, 20 - inset1).points, 1e-5f));
     ASSERT_EQ(perimeters.inside.size(), 1u);
@@ -53,20 +53,20 @@ TEST(PerimetersTest, LoopsAroundAHoleGrowOutwardAndRunCounterClockwise) {
         EXPECT_TRUE(SameCycle(hole.points, Square(8 - inset, 8 - inset, 4 + 2 * inset, false).points, 1e-5f))
             << "ring " << ring;
     }
-    float inset = 0.225f + 2 * kSpacing;
+    float inset = 0.225f + 1.5f * kSpacing;
     ASSERT_EQ(perimeters.inside.size(), 2u);
     EXPECT_NEAR(AreaOf(perimeters.inside), -(std::pow(20 - 2 * inset, 2) - std::pow(4 + 2 * inset, 2)), 1e-3);
 }
 
 TEST(PerimetersTest, AStripKeepsOnlyTheRingsThatFitAcrossIt) {
     // Ring k needs a strip wider than 2 * (0.225 + k * 0.407); the infill
-    // wider than 2 * (0.225 + 3 * 0.407) = 2.89.
+    // wider than 2 * (0.225 + 2.5 * 0.407) = 2.49.
     struct Case {
         float width;
         size_t rings;
         bool infill;
     };
-    const Case cases[] = {{1.0f, 1, false}, {1.5f, 2, false}, {2.5f, 3, false}, {3.0f, 3, true}};
+    const Case cases[] = {{1.0f, 1, false}, {1.5f, 2, false}, {2.4f, 3, false}, {2.6f, 3, true}};
     for (const Case& c : cases) {
         Perimeters perimeters = MakePerimeters({Rectangle(0, 0, 30, c.width)}, kWidth, kHeight, 3);
         EXPECT_EQ(perimeters.loops.size(), c.rings) << "width " << c.width;

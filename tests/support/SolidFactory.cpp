@@ -87,6 +87,25 @@ std::vector<Triangle> MakeTube(float cx, float cy, float outerRadius, float inne
     return out;
 }
 
+std::vector<Triangle> MakeCup(float cx, float cy, float outerRadius, float innerRadius, float floorThickness,
+                              float height, int segments) {
+    std::vector<Triangle> out;
+    Vector3f bottomCentre(cx, cy, 0), floorCentre(cx, cy, floorThickness);
+    for (int i = 0; i < segments; ++i) {
+        Vector3f o0 = OnCircle(cx, cy, outerRadius, i, segments, 0), o1 = OnCircle(cx, cy, outerRadius, i + 1, segments, 0);
+        Vector3f O0 = OnCircle(cx, cy, outerRadius, i, segments, height), O1 = OnCircle(cx, cy, outerRadius, i + 1, segments, height);
+        Vector3f f0 = OnCircle(cx, cy, innerRadius, i, segments, floorThickness);
+        Vector3f f1 = OnCircle(cx, cy, innerRadius, i + 1, segments, floorThickness);
+        Vector3f I0 = OnCircle(cx, cy, innerRadius, i, segments, height), I1 = OnCircle(cx, cy, innerRadius, i + 1, segments, height);
+        AddQuad(out, o0, o1, O1, O0);  // outer wall
+        AddQuad(out, f1, f0, I0, I1);  // inner wall
+        AddQuad(out, O0, O1, I1, I0);  // rim
+        out.push_back(Facet(bottomCentre, o1, o0));
+        out.push_back(Facet(floorCentre, f0, f1));
+    }
+    return out;
+}
+
 std::vector<Triangle> MakeHeightField(float x0, float y0, float sx, float sy, int nx, int ny,
                                       const std::function<float(float, float)>& surface) {
     std::vector<std::vector<Vector3f>> topGrid(nx + 1), bottomGrid(nx + 1);

@@ -28,6 +28,11 @@ std::vector<Triangle> MakeUvSphere(const Vector3f& center, float radius, int seg
 std::vector<Triangle> MakeTube(float cx, float cy, float outerRadius, float innerRadius, float height,
                                int segments);
 
+// A round cup standing on z = 0 around (cx, cy): a floor floorThickness
+// thick, a wall from innerRadius to outerRadius up to height.
+std::vector<Triangle> MakeCup(float cx, float cy, float outerRadius, float innerRadius, float floorThickness,
+                              float height, int segments);
+
 // A block from (x0, y0, 0) of size sx by sy whose top follows surface(x, y) > 0
 // over an nx by ny grid; flat bottom, vertical sides.
 std::vector<Triangle> MakeHeightField(float x0, float y0, float sx, float sy, int nx, int ny,

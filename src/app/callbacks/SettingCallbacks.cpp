@@ -1,9 +1,11 @@
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Slider.H>
 #include <FL/Fl_Value_Slider.H>
 
 #include "app/ModelViewController.h"
+#include "ports/Alerts.h"
 #include "printer/PrintController.h"
 #include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
@@ -56,6 +58,21 @@ void ShrinkNice(Fl_Widget* widget, void*) {
     SettingsOf(widget).ShrinkQuality = 1;
     RedrawView(widget);
     WindowOf(widget).ShrinkFastButton->value(0);
+}
+
+void PrinterProfile(Fl_Widget* widget, void*) {
+    const Fl_Menu_Item* chosen = static_cast<Fl_Choice*>(widget)->mvalue();
+    if (!chosen || !chosen->label()) return;
+    ModelViewController& controller = ControllerOf(widget);
+    std::string name = chosen->label();
+    if (!controller.process.LoadProfile(name)) {
+        if (controller.AlertsPort())
+            controller.AlertsPort()->Alert("Printer profile " + name + " not loaded: " + controller.process.profileProblem);
+        return;
+    }
+    controller.SettingsToControls();
+    controller.RedrawView();
+    if (controller.AlertsPort()) controller.SayLoadProblems();
 }
 
 void PrintMargin(Fl_Widget* widget, void* axis) {

@@ -1,9 +1,11 @@
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include "settings/Profiles.h"
 #include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
@@ -82,6 +84,14 @@ void MainWindow::BuildPrinterDefinitionPage() {
     DistanceToReachFullSpeedSlider = Slider(735, 650, 515, "Distance used to read full speed(mm)", 0, 10, 0, 0.1);
     DistanceToReachFullSpeedSlider->callback(WriteFloat<&P::DistanceToReachFullSpeed, false>);
     Fl_Group::current()->end();
+
+    // The profiles found when the window is built; choosing one loads it,
+    // choosing it again loads it again.
+    PrinterProfileChoice = new Fl_Choice(830, 690, 415, 25, "Printer profile");
+    PrinterProfileChoice->labelsize(12);
+    for (const std::string& name : ProfileNames()) PrinterProfileChoice->add(name.c_str());
+    PrinterProfileChoice->callback(Callbacks::PrinterProfile);
+    PrinterProfileChoice->when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
 
     Frame(725, 730, 540, 55, "Port");
     PortChoice = PageLayout::PortChoice(770, 750, 215, 25);

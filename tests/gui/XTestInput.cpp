@@ -1,0 +1,46 @@
+#include "XTestInput.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/extensions/XTest.h>
+
+namespace XTestInput {
+
+namespace {
+
+// Where the widget's middle is on the screen.
+void ScreenPoint(Fl_Widget* widget, int& x, int& y) {
+    Fl_Window* window = widget->top_window();
+    int inWindowX = widget->x() + widget->w() / 2, inWindowY = widget->y() + widget->h() / 2;
+    Window child;
+    XTranslateCoordinates(fl_display, fl_xid(window), RootWindow(fl_display, fl_screen), inWindowX, inWindowY, &x, &y,
+                          &child);
+}
+
+}  // namespace
+
+bool Available() {
+    fl_open_display();
+    int event, error, major, minor;
+    return XTestQueryExtension(fl_display, &event, &error, &major, &minor) != 0;
+}
+
+void Click(Fl_Widget* widget) {
+    int x = 0, y = 0;
+    ScreenPoint(widget, x, y);
+    XTestFakeMotionEvent(fl_display, fl_screen, x, y, CurrentTime);
+    XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+    XFlush(fl_display);
+}
+
+void Key(const std::string& keysymName) {
+    KeyCode code = XKeysymToKeycode(fl_display, XStringToKeysym(keysymName.c_str()));
+    XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+    XFlush(fl_display);
+}
+
+}  // namespace XTestInput
