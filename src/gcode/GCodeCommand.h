@@ -16,7 +16,8 @@ enum GCodeKind : int32_t {
     SelectTool0 = 17,
     LayerChange = 18,
     SetSpeed = 19,
-    // The part-cooling fan at FeedRate (0 to 255): "M106 S" the speed.
+    // The part-cooling fan at FeedRate (0 to 255): "M106 S" the speed; it
+    // takes the previous command's position.
     SetFanSpeed = 20,
     // E alone, in place, at FeedRate: the filament pulled back (retraction)
     // or pushed forward again; it takes the previous command's position.

@@ -121,6 +121,7 @@ void GCode::RenderText(std::string& text, const std::string& startText, const st
             moveTo(command);
             break;
         case SetFanSpeed:
+            command.Position = last.position;  // where the view's pen stays
             text += "M106 S" + std::to_string(static_cast<int>(command.FeedRate)) + "\n";
             break;
         default:

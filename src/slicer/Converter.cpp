@@ -88,7 +88,10 @@ std::vector<Vector2f> LoopsAndInfill(const LayerJob& job, CuttingPlane& plane, c
     SolidSplit split = SplitSolid(inside, neighbours.below, neighbours.above);
     FillRegion(split.solid, infill, job.layerNumber, job.printHeight, BeadSpacing(w, h), s.InfillRotation,
                s.InfillRotationPrLayer);
-    FillRegion(split.sparse, infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
+    // Sparse lines across a part narrower than a line (the core of a wall
+    // between its loops) would be stubs, each with its own travel.
+    Region wideEnough = IntersectRegions(split.sparse, OffsetRegion(OffsetRegion(split.sparse, -w / 2), w / 2));
+    FillRegion(wideEnough, infill, job.layerNumber, job.printHeight, s.InfillDistance, s.InfillRotation,
                s.InfillRotationPrLayer);
     return infill;
 }

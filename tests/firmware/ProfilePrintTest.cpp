@@ -82,8 +82,8 @@ TEST(RealFirmwareProfile, CubeSlicedWithMarlinPlaPrintsWithoutARefusal) {
     ASSERT_EQ(print.exitCode, 0) << print.err;
     EXPECT_EQ(RefusalLines(print.out), "");
     // Every extruding move ran once: a line lost or run twice moves E by its
-    // amount (the smallest some 0.014 mm), more than the report's two
-    // decimals and the firmware's float sum are off.
+    // amount; the margin is the report's two decimals and the firmware's
+    // float sum.
     EXPECT_NEAR(LastReportedE(print.out), extrusion, 0.01) << Tail(print.out, 2000);
 }
 

@@ -103,8 +103,10 @@ TEST(GCodeRender, FilamentMovesWriteEAloneInPlaceAndTheFanItsSpeed) {
                       Command(FilamentMove, {}, 2100, 5), Command(LinearMove, {31, 20, 0.2f}, 2700, 5.5)};
     EXPECT_EQ(RenderBody(gcode, true),
               "G1 X10 Y20 Z0.2 E5 F2700\nG1 E4.2 F2100\nM106 S255\nG1 X30 F2700\nG1 E5 F2100\nG1 X31 E5.5 F2700\n");
-    // The filament move took the position of the move before it.
+    // The filament move and the fan took the position of the move before
+    // them, so that the view draws no line from elsewhere.
     EXPECT_EQ(gcode.Commands[1].Position, Vector3f(10, 20, 0.2f));
+    EXPECT_EQ(gcode.Commands[2].Position, Vector3f(10, 20, 0.2f));
 }
 
 TEST(GCodeRender, RelativeAmountsAreNotRepeatedBySpeedAndLayerCommands) {

@@ -322,3 +322,119 @@ TEST(ConverterReport, CountsPerFileTheLayersThatPrintNothing) {
     converter.ConvertToGCode(s, text, "", "", "");
     EXPECT_EQ(converter.report.size(), 2u);
 }
+
+// The first extruding move's height of the first layer that has lines.
+float FirstExtrudingZ(const ProcessController& s) {
+    double e = 0;
+    for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind == LinearMove && c.Extrusion > e) return c.Position.z;
+        if (c.Kind == LinearMove || c.Kind == FilamentMove) e = c.Extrusion;
+    }
+    return -1;
+}
+
+TEST(ConverterTest, FirstLayerAtLayerHeightPrintsEveryLayerAtItsTop) {
+    struct Case {
+        const char* name;
+        bool raft;
+        float firstObjectLayer;
+        float firstExtrusion;
+    };
+    // Raft: a base layer 0.4 thick, two interface layers 0.6 thick.
+    const Case cases[] = {{"no raft", false, 0.3f + 0.4f, 0.3f + 0.4f},
+                          {"raft", true, 0.3f + 0.4f + 2 * 0.6f + 0.4f, 0.3f + 0.4f}};
+    for (const Case& c : cases) {
+        ProcessController s = SlabProject();
+        s.PrintMargin.z = 0.3f;
+        s.FirstLayerAtLayerHeight = true;
+        s.RaftEnable = c.raft;
+        s.RaftBaseLayerCount = 1;
+        s.RaftInterfaceLayerCount = 2;
+        s.RaftInterfaceThickness = 1.5f;
+        Convert(s);
+        std::vector<float> heights = LayerHeights(s);
+        ASSERT_FALSE(heights.empty()) << c.name;
+        EXPECT_NEAR(heights[0], c.firstObjectLayer, 1e-5f) << c.name;
+        EXPECT_NEAR(FirstExtrudingZ(s), c.firstExtrusion, 1e-5f) << c.name;
+        for (size_t i = 1; i < heights.size(); ++i) EXPECT_NEAR(heights[i] - heights[i - 1], 0.4f, 1e-5f) << c.name;
+    }
+}
+
+// With the filament's diameter, a line's E is its length times the bead
+// (a rectangle with round sides) over the filament's section.
+TEST(ConverterTest, FilamentDiameterTurnsPathIntoTheFilamentThatFillsTheBead) {
+    ProcessController s = SlabProject();
+    s.FilamentDiameter = 1.75f;
+    s.ExtrudedMaterialWidth = 0.5f;
+    s.extrusionFactor = 0.9f;
+    s.UseIncrementalEcode = false;  // every move its own amount
+    Convert(s);
+    const double pi = 3.14159265358979323846;
+    double bead = (0.5 - 0.4) * 0.4 + pi * 0.4 * 0.4 / 4;
+    double rate = 0.9 * bead / (pi * 1.75 * 1.75 / 4);
+    Vector3f at;
+    int lines = 0;
+    for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind != LinearMove) continue;
+        if (c.Extrusion > 0) {
+            EXPECT_NEAR(c.Extrusion, (c.Position - at).length() * rate, 1e-6) << "line to " << c.Position.x;
+            ++lines;
+        }
+        at = c.Position;
+    }
+    EXPECT_GT(lines, 8);
+}
+
+// Counted from the first object layer as 1.
+TEST(ConverterTest, TheFanIsTurnedOnBeforeItsLayer) {
+    ProcessController s = SlabProject();
+    s.FanLayer = 3;
+    s.FanSpeed = 128;
+    Converted result = Convert(s);
+    EXPECT_EQ(Occurrences(result.text, "M106 S128\n"), 1u);
+    size_t fan = result.text.find("M106");
+    size_t thirdLayer = result.text.find("Z0.8 F70");
+    ASSERT_NE(thirdLayer, std::string::npos);
+    EXPECT_LT(fan, thirdLayer);
+    EXPECT_GT(fan, result.text.find("Z0.4 F70"));
+}
+
+// A running total goes on from the raft: the first object layer does not
+// pull the raft's filament back out of the nozzle.
+TEST(ConverterTest, TheObjectLayersGoOnFromTheRaftsTotal) {
+    ProcessController s = SlabProject();
+    s.RaftEnable = true;
+    Convert(s);
+    double e = 0;
+    for (const GCodeCommand& c : s.gcode.Commands) {
+        if (c.Kind != LinearMove && c.Kind != LayerChange) continue;
+        EXPECT_GE(c.Extrusion, e) << "E goes back at z " << c.Position.z;
+        e = c.Extrusion;
+    }
+    EXPECT_GT(e, 0);
+}
+
+// Solid layers read their neighbours' outlines across the chunks of layers
+// computed together: one thread (chunks of 4 layers) gives the bytes of
+// sixteen (one chunk for the whole part).
+TEST(FastConversionWithSolidLayers, DoNotDependOnHowTheLayersAreChunked) {
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {20, 20, 2}));
+    AddFile(s, MakeBox({5, 5, 2}, {10, 10, 8}));  // a column on the slab: its top faces up
+    s.UpdateProjectBounds(nullptr);
+    s.LayerThickness = 0.2f;
+    s.ExtrudedMaterialWidth = 0.45f;
+    s.PerimeterCount = 2;
+    s.SolidTopLayers = 3;
+    s.SolidBottomLayers = 3;
+    std::string texts[2];
+    int threads[2] = {1, 16};
+    for (int i = 0; i < 2; ++i) {
+        Converter converter;
+        converter.threads = threads[i];
+        converter.ConvertToGCode(s, texts[i], "", "", "");
+        ASSERT_TRUE(converter.refusal.empty());
+    }
+    EXPECT_GT(texts[0].size(), 10000u);
+    EXPECT_TRUE(texts[0] == texts[1]) << "one thread and sixteen differ";
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "slicer/LayerPath.h"
 
 namespace {
@@ -323,4 +325,82 @@ TEST(MakeLayerGCode, StateCarriesOverToTheNextLayer) {
                               {LayerChange, {0, 0, 0.8f}, 70, 10},
                               {SetSpeed, {0, 0, 0.4f}, 1000, 10},
                               {LinearMove, {0, 0, 0.8f}, 2300, 20}});
+}
+
+namespace {
+
+struct RetractionCase {
+    const char* name;
+    bool incrementalE;
+    bool use3D;
+    float minTravel;
+    int pulls;  // retractions expected: at the layer change and before the long travel
+};
+
+// Two lines 10 mm apart: a long travel between them.
+std::vector<GCodeCommand> TwoLinesWithRetraction(const RetractionCase& c, double& E) {
+    LayerPathState state;
+    state.LastPosition = {0, 0, z};
+    state.LastLayerZ = 0.2f;
+    std::vector<GCodeCommand> commands;
+    std::vector<Vector2f> infill = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 0.5, c.incrementalE, c.use3D,
+                   false, Retraction{0.8f, 2100, c.minTravel});
+    return commands;
+}
+
+}  // namespace
+
+TEST(MakeLayerGCode, RetractsAtTheLayerChangeAndOnLongTravelsAndPushesBackBeforeExtruding) {
+    const RetractionCase cases[] = {
+        {"running total", true, false, 1.5f, 2},
+        {"own amounts", false, false, 1.5f, 2},
+        {"travel too short to retract", true, false, 20, 1},
+        {"switched extruder counts no E", true, true, 1.5f, 0},
+    };
+    for (const RetractionCase& c : cases) {
+        double E = 5;
+        std::vector<GCodeCommand> commands = TwoLinesWithRetraction(c, E);
+        int pulls = 0;
+        double pulled = 0, previousE = 5, extruded = 0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const GCodeCommand& command = commands[i];
+            double amount = c.incrementalE ? command.Extrusion - previousE : command.Extrusion;
+            if (command.Kind == FilamentMove) {
+                EXPECT_EQ(command.FeedRate, 2100) << c.name;
+                if (amount < 0) ++pulls;
+                pulled -= amount;
+                EXPECT_NEAR(std::abs(amount), 0.8, 1e-6) << c.name << ", command " << i;
+            } else if (command.Kind == LinearMove && amount > 0) {
+                EXPECT_NEAR(pulled, 0, 1e-6) << c.name << ": extrudes with the filament pulled back, command " << i;
+                extruded += amount;
+            }
+            if (command.Kind == LinearMove || command.Kind == FilamentMove) previousE = command.Extrusion;
+        }
+        EXPECT_EQ(pulls, c.pulls) << c.name;
+        EXPECT_NEAR(pulled, 0, 1e-6) << c.name << ": the last line ends pushed back";
+        if (!c.use3D) EXPECT_NEAR(extruded, 10, 1e-5) << c.name << ": two 10 mm lines at 0.5";
+    }
+}
+
+TEST(MakeLayerGCode, ALayerWithoutLinesDoesNotRetract) {
+    LayerPathState state;
+    state.LastLayerZ = 0.2f;
+    std::vector<GCodeCommand> commands;
+    double E = 0;
+    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false,
+                   Retraction{0.8f, 2100, 1.5f});
+    EXPECT_EQ(commands.size(), 3u);
+    EXPECT_EQ(state.RetractedLength, 0);
+}
+
+// A travel too short to emit leaves the nozzle behind; the next line's
+// filament is measured from where the nozzle is.
+TEST(MakeLayerGCode, FilamentIsMeasuredFromTheNozzleAfterATravelTooShortToEmit) {
+    LayerPathState state;
+    std::vector<GCodeCommand> commands;
+    double E = 0;
+    std::vector<Vector2f> lines = {{0, 0}, {10, 0}, {10.03f, 0}, {20, 0}};
+    MakeLayerGCode(state, E, CuttingPlane(), lines, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    EXPECT_NEAR(E, 20, 1e-5);  // 10 + 10, not 10 + 9.97
 }

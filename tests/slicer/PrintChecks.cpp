@@ -145,8 +145,8 @@ VolumeMeasure MeasureVolumes(const PrintedSolid& p) {
     measure.offLayerZ = byLayer.offLayerZ;
     LayerRegions regions(p);
     double density = p.spacing / p.settings.InfillDistance;
-    double band = p.w / 2 + p.settings.PerimeterCount * p.spacing;
-    double loopsBand = band - p.spacing / 2;
+    double deepBand = p.w / 2 + p.settings.PerimeterCount * p.spacing;
+    double band = deepBand - p.spacing / 2;
     double cellVolume = p.grid.CellArea() * p.h;
     for (int layer = 0; layer < p.layers; ++layer) {
         const SectionCells& section = regions.Section(layer);
@@ -159,7 +159,7 @@ VolumeMeasure MeasureVolumes(const PrintedSolid& p) {
             v.solidArea += solid[c] * p.grid.CellArea();
             double inner = solid[c] ? 1 : density;
             v.expected += (section.depth[c] < band ? 1 : inner) * cellVolume;
-            v.expectedLoopsBand += (section.depth[c] < loopsBand ? 1 : inner) * cellVolume;
+            v.expectedDeepBand += (section.depth[c] < deepBand ? 1 : inner) * cellVolume;
         }
         for (const ReplayedMove* m : byLayer.layers[layer]) v.laid += m->e * p.filamentArea;
         measure.layers.push_back(v);

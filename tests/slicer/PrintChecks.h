@@ -43,12 +43,14 @@ struct PrintedSolid {
 PrintedSolid PrintSolid(const ProcessController& settings, const BlockSolid& solid);
 
 // The filament laid in each layer, and the volume the layer should hold: its
-// solid part and its perimeter band (w/2 + PerimeterCount * s inside the
-// outline) full, the rest at the density s / InfillDistance; and the same
-// with the band at the loops' own share, w/2 + (PerimeterCount - 1/2) * s.
+// solid part and its perimeter band full, the rest at the density
+// s / InfillDistance.  The band is what the loops fill: each loop's bead
+// fills s of width (its section is s x h), the outer one from w/2 - s/2, so
+// the band reaches w/2 + (PerimeterCount - 1/2) * s inside the outline.  For
+// comparison, expectedDeepBand takes the band to w/2 + PerimeterCount * s.
 struct LayerVolume {
     int layer = 0;
-    double laid = 0, expected = 0, expectedLoopsBand = 0;  // mm3
+    double laid = 0, expected = 0, expectedDeepBand = 0;  // mm3
     double area = 0, solidArea = 0;                        // mm2
 };
 struct VolumeMeasure {

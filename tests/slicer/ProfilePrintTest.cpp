@@ -144,25 +144,25 @@ struct Spread {
 };
 
 // The material of every layer within 10 % of its volume.  The figures with
-// the band at the loops' share are printed beside, for comparison.
+// the deeper band are printed beside, for comparison.
 TEST_P(ProfilePrint, EveryLayerHoldsItsVolume) {
     const PrintedSolid& p = Converted();
     VolumeMeasure measure = MeasureVolumes(p);
     EXPECT_EQ(measure.movesOffLayer, 0) << "extrusion at z " << measure.offLayerZ << ", which is no layer's height";
-    Spread kinds[3], loopsBandKinds[3];  // solid, sparse, mixed layers
+    Spread kinds[3], deepBandKinds[3];  // solid, sparse, mixed layers
     for (const LayerVolume& v : measure.layers) {
         int kind = v.solidArea == v.area ? 0 : v.solidArea == 0 ? 1 : 2;
         kinds[kind].Add(v.laid / v.expected, v.layer);
-        loopsBandKinds[kind].Add(v.laid / v.expectedLoopsBand, v.layer);
+        deepBandKinds[kind].Add(v.laid / v.expectedDeepBand, v.layer);
         EXPECT_NEAR(v.laid / v.expected, 1, 0.1)
             << "layer " << v.layer + 1 << " at z " << p.LayerZ(v.layer) << ": laid " << v.laid << " mm3, expected "
             << v.expected << " mm3 (" << v.solidArea << " of " << v.area << " mm2 solid)";
     }
     std::printf("[ volume   ] %s: laid / expected: solid %s; sparse %s; mixed %s\n", TestName(),
                 kinds[0].Text().c_str(), kinds[1].Text().c_str(), kinds[2].Text().c_str());
-    std::printf("[ volume   ] %s: laid / expected with the band at the loops' share: solid %s; sparse %s; mixed %s\n",
-                TestName(), loopsBandKinds[0].Text().c_str(), loopsBandKinds[1].Text().c_str(),
-                loopsBandKinds[2].Text().c_str());
+    std::printf("[ volume   ] %s: laid / expected with the band w/2 + N s deep: solid %s; sparse %s; mixed %s\n",
+                TestName(), deepBandKinds[0].Text().c_str(), deepBandKinds[1].Text().c_str(),
+                deepBandKinds[2].Text().c_str());
 }
 
 // The top and bottom layers cover at least 95 % of their solid part.
