@@ -12,7 +12,7 @@ struct RenderState {
 
 void AppendNumber(std::string& text, const char* word, float value) {
     text += word;
-    text += FormatNumber(value);
+    text += FormatGCodeNumber(value);
 }
 
 void AppendCommentAndEnd(std::string& text, const GCodeCommand& command) {

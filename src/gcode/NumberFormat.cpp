@@ -1,6 +1,7 @@
 #include "gcode/NumberFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace {
@@ -31,6 +32,23 @@ std::string FormatExtrusion(double value) {
     if (result.ec != std::errc()) return FormatNumber(static_cast<float>(value));
     std::string written(text, result.ptr);
     if (written.find('.') != std::string::npos) {
+        written.erase(written.find_last_not_of('0') + 1);
+        if (written.back() == '.') written.pop_back();
+    }
+    if (written == "-0") written = "0";
+    return written;
+}
+
+std::string FormatGCodeNumber(float value) {
+    float magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude == 0 || (magnitude >= 0.0001f && magnitude < 1000000))
+        return FormatNumber(value);
+    // Below 0.0001, fifteen decimals: what is smaller is 0 to any machine.
+    int decimals = magnitude < 1 ? 15 : 0;
+    char text[64];
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string written(text, result.ptr);
+    if (decimals > 0) {
         written.erase(written.find_last_not_of('0') + 1);
         if (written.back() == '.') written.pop_back();
     }

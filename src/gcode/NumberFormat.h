@@ -13,3 +13,9 @@ std::string FormatNumber(float value);
 // values is within 0.00001 of the difference of the values themselves at
 // any total.  Minus zero is written as 0.
 std::string FormatExtrusion(double value);
+
+// The standard form for a word of generated G-code, without the exponent
+// form, which a firmware reads up to its "e" (5e-005 as 5): magnitudes
+// below 0.0001 are written in plain decimals (0.00005), from 1000000 up as
+// whole numbers.
+std::string FormatGCodeNumber(float value);

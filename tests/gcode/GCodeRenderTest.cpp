@@ -206,3 +206,11 @@ TEST(GCodeRender, RenderingTwiceGivesTheSameText) {
     gcode.RenderText(second, "S", "L", "E", true);
     EXPECT_EQ(first, second);
 }
+
+TEST(GCodeRender, TinyCoordinatesAreWrittenWithoutAnExponent) {
+    GCode gcode;
+    gcode.Commands = {Command(LinearMove, {0.00003f, 10, 0.2f}, 1500, 0)};
+    std::string body = RenderBody(gcode, true);
+    EXPECT_EQ(body.find_first_of("e"), std::string::npos) << body;
+    EXPECT_EQ(body.substr(0, 9), "G1 X0.000") << body;
+}

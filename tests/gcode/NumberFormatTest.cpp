@@ -36,3 +36,21 @@ TEST(FormatNumber, NonFiniteValuesGiveWordsNotGarbage) {
     EXPECT_EQ(FormatNumber(-std::numeric_limits<float>::infinity()), "-inf");
     EXPECT_NE(FormatNumber(std::nanf("")).find("nan"), std::string::npos);
 }
+
+// A firmware reads a number up to an "e": the words of generated G-code
+// never use the exponent form, and read back as the value.
+TEST(FormatGCodeNumber, NeverWritesAnExponent) {
+    const float tiny[] = {0.00005f, -0.0000123f, 1e-12f, 9.99e-5f};
+    for (float value : tiny) {
+        std::string text = FormatGCodeNumber(value);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text), value, std::fabs(value) * 1e-6) << text;
+    }
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{1e-20f, "0"},   {-1e-30f, "0"},     {0, "0"},          {12.3456789f, "12.3457"},
+                          {0.4f, "0.4"},   {1500, "1500"},     {2500000, "2500000"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatGCodeNumber(c.value), c.text) << c.value;
+}

@@ -32,7 +32,7 @@ protected:
     // menu holds the toolkit's grab.
     bool ChooseWithTheMouseAndKeys(Fl_Choice* choice, int item) {
         // With no item shown, the first Down reaches item 0.
-        keys_.downs = choice->value() < 0 ? item + 1 : item - choice->value();
+        keys_ = MenuKeys{choice->value() < 0 ? item + 1 : item - choice->value(), false};
         Fl::add_timeout(0.05, SendMenuKeys, &keys_);
         Fl::add_timeout(10, CloseMenu);  // keys that went astray must not hold the test in the menu
         XTestInput::Click(choice);
