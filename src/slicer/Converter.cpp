@@ -17,6 +17,7 @@
 #include "slicer/ExtrusionRate.h"
 #include "slicer/Infill.h"
 #include "slicer/LinkedCuts.h"
+#include "slicer/NeighbourOutlines.h"
 #include "slicer/ParallelFor.h"
 #include "slicer/Perimeters.h"
 #include "slicer/Raft.h"
@@ -57,13 +58,6 @@ std::vector<Vector2f> InfillInsideShells(const LayerJob& job, const CuttingPlane
                s.InfillRotationPrLayer, s.DisplayDebuginFill);
     return infill;
 }
-
-// The outlines of the same file's neighbouring layers: below (nearest
-// first) and above; nullptr where the layer does not exist.
-struct Neighbours {
-    std::vector<const Region*> below;
-    std::vector<const Region*> above;
-};
 
 bool UsesLoopsOrSolidLayers(const ProcessController& s) {
     return s.PerimeterCount > 0 || s.SolidTopLayers > 0 || s.SolidBottomLayers > 0;
@@ -224,48 +218,26 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     double rate = FilamentPerMillimetre(s, s.LayerThickness, s.extrusionFactor);
     Retraction retraction{s.RetractLength, s.RetractSpeed, s.RetractMinTravel};
     bool loopsOrSolid = UsesLoopsOrSolidLayers(s);
-    // Solid layers look at their neighbours' outlines: each chunk's cuts
-    // reach `above` layers past it, and the outlines of the last `below`
-    // layers of the chunk before are kept.
-    size_t below = static_cast<size_t>(std::max(0, s.SolidBottomLayers));
-    size_t above = static_cast<size_t>(std::max(0, s.SolidTopLayers));
-    std::vector<std::vector<Region>> keptOutlines;  // [layer - keptFirst][file]
-    size_t keptFirst = 0;
+    NeighbourOutlines neighbours(static_cast<size_t>(std::max(0, s.SolidBottomLayers)),
+                                 static_cast<size_t>(std::max(0, s.SolidTopLayers)), files.size());
     for (size_t first = 0; first < steps.size(); first += chunk) {
         size_t layers = std::min(chunk, steps.size() - first);
-        size_t cutLayers = std::min(layers + above, steps.size() - first);
         std::vector<float> heights;
-        for (size_t layer = 0; layer < cutLayers; ++layer) heights.push_back(steps[first + layer].sliceHeight);
+        for (size_t layer = 0; layer < neighbours.LayersToCut(first, layers, steps.size()); ++layer)
+            heights.push_back(steps[first + layer].sliceHeight);
         std::vector<CuttingPlane> planes = LinkedCuts(heights, files, link, threadCount);
-        auto outlinesAt = [&](size_t layer, size_t f) -> const Region* {
-            if (layer >= first + cutLayers) return nullptr;
-            if (layer >= first) return &planes[(layer - first) * files.size() + f].polygons;
-            if (layer < keptFirst) return nullptr;
-            return &keptOutlines[layer - keptFirst][f];
-        };
-        std::vector<std::vector<Region>> nextKept;
-        size_t nextKeptFirst = first + layers - std::min(below, first + layers);
-        for (size_t layer = nextKeptFirst; layer < first + layers; ++layer) {
-            nextKept.emplace_back();
-            for (size_t f = 0; f < files.size(); ++f) nextKept.back().push_back(*outlinesAt(layer, f));
-        }
+        neighbours.StartChunk(first, layers, planes);
         size_t planesToPrint = layers * files.size();
         std::vector<std::vector<Vector2f>> infill(planesToPrint);
+        // The loops replace only offsetPolygons; the neighbours read polygons.
         ParallelFor(planesToPrint, threadCount, [&](size_t k) {
-            size_t layer = first + k / files.size(), f = k % files.size();
+            size_t layer = first + k / files.size();
             const LayerStep& step = steps[layer];
             LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
-            if (!loopsOrSolid) {
-                infill[k] = InfillInsideShells(job, planes[k]);
-                return;
-            }
-            Neighbours neighbours;
-            for (size_t d = 1; d <= below; ++d) neighbours.below.push_back(d <= layer ? outlinesAt(layer - d, f) : nullptr);
-            for (size_t d = 1; d <= above; ++d) neighbours.above.push_back(outlinesAt(layer + d, f));
-            infill[k] = LoopsAndInfill(job, planes[k], neighbours);
+            infill[k] = loopsOrSolid ? LoopsAndInfill(job, planes[k], neighbours.Of(layer, k % files.size()))
+                                     : InfillInsideShells(job, planes[k]);
         });
-        keptOutlines = std::move(nextKept);
-        keptFirst = nextKeptFirst;
+        neighbours.EndChunk();
         for (size_t layer = 0; layer < layers; ++layer) {
             const LayerStep& step = steps[first + layer];
             if (progress) {
