@@ -159,6 +159,7 @@ std::vector<LayerStep> LayerSteps(const ProcessController& s, float low, float h
 
 void CountLayer(Converter::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
                 bool laidMaterial) {
+    if (laidMaterial) ++report.layersPrinted;
     if (!(heights.first < sliceHeight && sliceHeight < heights.second)) return;
     ++report.layersReached;
     if (!laidMaterial) ++report.layersEmpty;
@@ -267,5 +268,9 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);
     warnings = WarningsBeforePrinting(
         output, {s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
+    for (const FileReport& file : report)
+        if (file.layersPrinted == 0)
+            warnings.push_back(file.location + " prints nothing: no layer holds a line of it (it is thinner than a "
+                               "layer reaches, narrower than the shell, or its cuts never close)");
     if (progress) progress->SetLabel("Done");
 }

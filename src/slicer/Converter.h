@@ -40,11 +40,13 @@ public:
     // For every model file of the last conversion, in project order (the
     // files of object 0, then of object 1, ...): how many layers reach into
     // the file's height and how many of those print nothing for it (a cut
-    // that never linked, or a shell too thin or too small to trace).
+    // that never linked, or a shell too thin or too small to trace), and
+    // how many layers print anything of it at all.
     struct FileReport {
         std::string location;
         int layersReached = 0;
         int layersEmpty = 0;
+        int layersPrinted = 0;
     };
     std::vector<FileReport> report;
 };

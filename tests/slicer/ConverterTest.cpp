@@ -438,3 +438,26 @@ TEST(FastConversionWithSolidLayers, DoNotDependOnHowTheLayersAreChunked) {
     EXPECT_GT(texts[0].size(), 10000u);
     EXPECT_TRUE(texts[0] == texts[1]) << "one thread and sixteen differ";
 }
+
+// A file none of whose cuts closes (a lone standing facet) is named, beside
+// one that prints.
+TEST(ConverterReport, AFileThatPrintsNothingIsNamedInTheWarnings) {
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
+    AddFile(s, {Triangle{{20, 20, 0}, {30, 20, 0}, {25, 20, 2}, {0, -1, 0}}});
+    s.rfo.Objects[0].files[0].location = "block.stl";
+    s.rfo.Objects[0].files[1].location = "pin.stl";
+    s.UpdateProjectBounds(nullptr);
+    Converter converter;
+    std::string text;
+    converter.ConvertToGCode(s, text, "", "", "");
+    ASSERT_EQ(converter.report.size(), 2u);
+    EXPECT_GT(converter.report[0].layersPrinted, 0);
+    EXPECT_EQ(converter.report[1].layersPrinted, 0);
+    int named = 0;
+    for (const std::string& warning : converter.warnings) {
+        EXPECT_EQ(warning.find("block.stl"), std::string::npos) << warning;
+        if (warning.rfind("pin.stl prints nothing", 0) == 0) ++named;
+    }
+    EXPECT_EQ(named, 1);
+}
