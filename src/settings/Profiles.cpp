@@ -70,7 +70,9 @@ std::vector<std::string> ProfileFolders() {
 }
 
 bool IsProfileName(const std::string& name) {
-    auto alphanumeric = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    auto alphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
     if (name.empty() || !alphanumeric(name[0]) || name.find("..") != std::string::npos) return false;
     return std::all_of(name.begin(), name.end(),
                        [&](char c) { return alphanumeric(c) || c == '.' || c == '_' || c == '-'; });

@@ -186,7 +186,8 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
     nearest.MarkUsed(i);
     for (;;) {
         if (path[i] != state.LastPosition) {
-            if ((path[i] - state.LastPosition).length() > filament.settings.minTravel) filament.Retract(state.LastPosition);
+            bool longTravel = (path[i] - state.LastPosition).length() > filament.settings.minTravel;
+            if (longTravel) filament.Retract(state.LastPosition);
             EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
                      maxSpeedXY, use3D, E, acceleration, incrementalE);
         }

@@ -67,7 +67,8 @@ void PrinterProfile(Fl_Widget* widget, void*) {
     std::string name = chosen->label();
     if (!controller.process.LoadProfile(name)) {
         if (controller.AlertsPort())
-            controller.AlertsPort()->Alert("Printer profile " + name + " not loaded: " + controller.process.profileProblem);
+            controller.AlertsPort()->Alert("Printer profile " + name +
+                                           " not loaded: " + controller.process.profileProblem);
         return;
     }
     controller.SettingsToControls();
