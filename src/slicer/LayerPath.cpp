@@ -146,11 +146,11 @@ void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, f
               double extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
               float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE) {
     float length = (to - from).length();
-    if (length < 0.05f || from == to) return;
-    // A move too short to emit left the nozzle up to 0.05 before from: the
-    // firmware moves from where it is, and the filament is measured from
-    // there.
     Vector3f start = state.NozzleKnown ? Vector3f(state.Nozzle.x, state.Nozzle.y, from.z) : from;
+    // Short moves are left out only until the nozzle would go 0.05 or more:
+    // a small loop of short edges is still printed.
+    float reach = !state.NozzleKnown ? length : (to - start).length();
+    if (reach < 0.05f || start == to || from == to) return;
     state.LastCommand.Position = start;
     MoveContext move{state, commands, E, extrusionFactor, incrementalE};
     if (acceleration)

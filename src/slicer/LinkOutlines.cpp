@@ -46,11 +46,14 @@ bool CuttingPlane::CloseOutlines(float z, SliceDrawing* drawing) {
     if (!LinesInRange(lines, vertices.size())) return false;
     DrawPoints(drawing, vertices, 5, false, z);
 
-    std::vector<int32_t> nearest = FindNearestVertices(vertices);
-    DrawUnpairedVertices(drawing, vertices, nearest, z);
-    MergeNearestVertices(nearest, lines, vertices);
+    bool welded = WeldCoincidentVertices(lines, vertices);
+    if (!welded) {
+        std::vector<int32_t> nearest = FindNearestVertices(vertices);
+        DrawUnpairedVertices(drawing, vertices, nearest, z);
+        MergeNearestVertices(nearest, lines, vertices);
+    }
 
-    if (!TraceOutlines(lines, vertices, polygons)) return false;
+    if (!TraceOutlines(lines, vertices, polygons, welded)) return false;
     RemoveCollinearPoints(polygons, 0.001f);
     return true;
 }

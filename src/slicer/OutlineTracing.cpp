@@ -1,5 +1,62 @@
 #include "slicer/OutlineTracing.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+uint64_t PointBits(const Vector2f& point) {
+    uint32_t bits[2];
+    float x = point.x + 0.0f, y = point.y + 0.0f;  // -0 and 0 are one point
+    std::memcpy(&bits[0], &x, 4);
+    std::memcpy(&bits[1], &y, 4);
+    return uint64_t(bits[0]) << 32 | bits[1];
+}
+
+// For every vertex, the number of the first vertex at exactly its point,
+// counted among such first vertices.
+std::vector<int32_t> WeldedNumbers(const std::vector<Vector2f>& vertices, std::vector<Vector2f>& kept) {
+    std::vector<std::pair<uint64_t, int32_t>> sorted(vertices.size());
+    for (size_t k = 0; k < vertices.size(); ++k) sorted[k] = {PointBits(vertices[k]), static_cast<int32_t>(k)};
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int32_t> first(vertices.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        first[sorted[i].second] = i > 0 && sorted[i].first == sorted[i - 1].first ? first[sorted[i - 1].second]
+                                                                                   : sorted[i].second;
+    std::vector<int32_t> welded(vertices.size());
+    for (size_t k = 0; k < vertices.size(); ++k) {
+        if (first[k] != static_cast<int32_t>(k)) {
+            welded[k] = welded[first[k]];
+            continue;
+        }
+        welded[k] = static_cast<int32_t>(kept.size());
+        kept.push_back(vertices[k]);
+    }
+    return welded;
+}
+
+}  // namespace
+
+bool WeldCoincidentVertices(std::vector<CutLine>& lines, std::vector<Vector2f>& vertices) {
+    std::vector<Vector2f> kept;
+    std::vector<int32_t> welded = WeldedNumbers(vertices, kept);
+    std::vector<CutLine> remaining;
+    std::vector<int> ends(kept.size(), 0);
+    for (const CutLine& line : lines) {
+        CutLine w{welded[line.start], welded[line.end]};
+        if (w.start == w.end) continue;
+        ++ends[w.start];
+        ++ends[w.end];
+        remaining.push_back(w);
+    }
+    for (int count : ends)
+        if (count % 2 != 0) return false;
+    lines.swap(remaining);
+    vertices.swap(kept);
+    return true;
+}
+
 void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
                           std::vector<Vector2f>& vertices) {
     size_t n = vertices.size();
@@ -46,8 +103,18 @@ public:
     }
 
     // The first line in index order, other than current, with point as one
-    // of its ends; next receives the line's other end.  -1 when none.
-    int32_t Continuing(int32_t current, int32_t point, int32_t& next) const {
+    // of its ends; next receives the line's other end.  -1 when none.  With
+    // followDirection, an unused line leaving point in its own direction
+    // comes first: where two outlines touch at a corner, each goes on
+    // along itself.
+    int32_t Continuing(int32_t current, int32_t point, int32_t& next, const std::vector<bool>& used,
+                       bool followDirection) const {
+        for (size_t at = first[point]; at < first[point + 1]; ++at) {
+            int32_t i = list[at];
+            if (!followDirection || i == current || used[i] || lines[i].start != point) continue;
+            next = lines[i].end;
+            return i;
+        }
         for (size_t at = first[point]; at < first[point + 1]; ++at) {
             int32_t i = list[at];
             if (i == current) continue;
@@ -66,7 +133,7 @@ private:
 }  // namespace
 
 bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
-                   std::vector<Polygon>& polygons) {
+                   std::vector<Polygon>& polygons, bool followDirection) {
     if (lines.empty()) return true;
     for (const CutLine& line : lines)
         if (line.start < 0 || line.end < 0 || size_t(line.start) >= vertices.size() ||
@@ -86,7 +153,7 @@ bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f
         while (point != start) {
             if (limit == 0) return false;
             int32_t next = point;
-            int32_t line = linesAt.Continuing(current, point, next);
+            int32_t line = linesAt.Continuing(current, point, next, used, followDirection);
             if (line < 0) return false;  // stuck: the walk could only repeat until the limit
             current = line;
             point = next;

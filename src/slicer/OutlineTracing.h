@@ -19,8 +19,17 @@ std::vector<int32_t> FindNearestVertices(const std::vector<Vector2f>& vertices);
 void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
                           std::vector<Vector2f>& vertices);
 
+// Joins the vertices at exactly the same point into one and drops the lines
+// that then start and end at one vertex.  False (and nothing changed) when
+// some joined vertex then ends an odd number of lines: the cut does not
+// close by its exact points, and the nearest-vertex merge has to pair them.
+bool WeldCoincidentVertices(std::vector<CutLine>& lines, std::vector<Vector2f>& vertices);
+
 // Walks the lines into closed outlines appended to polygons, each in the
 // direction of its first line.  False when a walk does not return to its
-// start within lines + 100 steps; the outlines closed before stay.
+// start within lines + 100 steps; the outlines closed before stay.  With
+// followDirection (a welded cut, where every line is oriented and each
+// point ends an even number of lines), a walk goes on along an unused line
+// leaving its point first, so outlines touching at a point stay apart.
 bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
-                   std::vector<Polygon>& polygons);
+                   std::vector<Polygon>& polygons, bool followDirection = false);

@@ -24,7 +24,11 @@ void CutPlacedTriangle(const PlacedTriangle& triangle, float z, std::vector<Vect
         const Vector3f& p = triangle.corners[edge];
         const Vector3f& q = triangle.corners[(edge + 1) % 3];
         if ((p.z >= z) == (q.z >= z)) continue;
-        Vector3f cut = p + (q - p) * (z - p.z) / (q.z - p.z);
+        // From the lower corner, so that both triangles of an edge get the
+        // same point; a corner in the plane is its own cut point.
+        const Vector3f& low = p.z < q.z ? p : q;
+        const Vector3f& high = p.z < q.z ? q : p;
+        Vector3f cut = high.z == z ? high : low + (high - low) * (z - low.z) / (high.z - low.z);
         if (count < 2) crossings[count] = static_cast<int32_t>(vertices.size());
         ++count;
         vertices.push_back({cut.x, cut.y});

@@ -237,7 +237,9 @@ TEST(ConvertCommand, SaysWhichLayersPrintNothing) {
                                                               "although the model reaches them\n")))
         << wall.err;
     EXPECT_GE(std::stoi(match[1]), 24);
-    EXPECT_EQ(std::stoi(match[2]) - std::stoi(match[1]), 2);  // the plate's own layers print
+    // The plate's own layers print: z 0.2, 0.6, and 1.0, on its top face,
+    // where the cut is the section just below.
+    EXPECT_EQ(std::stoi(match[2]) - std::stoi(match[1]), 3);
 
     CliResult cube = RunCli("convert -o cube.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
     ASSERT_EQ(cube.exitCode, 0);

@@ -4,6 +4,7 @@
 #include "slicer/OutlineTracing.h"
 #include "slicer/SliceIndex.h"
 #include "support/MeshFactory.h"
+#include "support/SolidFactory.h"
 #include "SlicerFixtures.h"
 
 namespace {
@@ -321,3 +322,52 @@ TEST(FindNearestVerticesTest, TiesGoToTheLowerIndexAndFarPointsKeepThePreviousCh
 }
 
 }  // namespace
+
+namespace {
+
+// The wedge: the profile (0, 0), (40, 0), (40, 3), (0, 9.5) in x and z,
+// 20 deep in y.  Its slope meets the end face in a row of corners at z 3.
+STLModel Wedge() {
+    std::vector<Vector2f> profile = {{-20, -3}, {20, -3}, {20, 0}, {-20, 6.5f}};  // around its inside
+    Matrix4f stand;  // profile y up, extrusion along -y: a quarter turn, exactly
+    stand.at(1, 1) = 0;
+    stand.at(1, 2) = -1;
+    stand.at(2, 1) = 1;
+    stand.at(2, 2) = 0;
+    stand.setTranslation({20, 20, 3});
+    std::vector<Triangle> triangles = MakeTwistedExtrusion(profile, 20, 1, 0);
+    for (Triangle& t : triangles) {
+        for (Vector3f* v : {&t.A, &t.B, &t.C}) *v = stand.transformPoint(*v);
+        t.Normal = Vector3f(t.Normal.x, -t.Normal.z, t.Normal.y);
+    }
+    return ModelOf(triangles);
+}
+
+double LinkedArea(const STLModel& model, float z) {
+    CuttingPlane plane;
+    plane.Cut(model, z, Matrix4f::Identity());
+    EXPECT_TRUE(plane.LinkOutlines(z, 0, false, false, 1)) << "at z " << z;
+    return -AreaOf(plane.polygons);
+}
+
+}  // namespace
+
+// Where several cut points coincide (a corner in the plane, shared by the
+// triangles around it), the cut is the section just below the plane.
+TEST(LinkOutlinesTest, CutsThroughCornersAndFacesTakeTheSectionJustBelow) {
+    struct Case {
+        const char* name;
+        STLModel model;
+        float z;
+        double area;
+    };
+    std::vector<Triangle> touching = MakeBox({0, 0, 0}, {10, 10, 10});
+    for (const Triangle& t : MakeBox({10, 10, 0}, {10, 10, 10})) touching.push_back(t);
+    const Case cases[] = {
+        {"a row of corners of the wedge", Wedge(), 3, 40 * 20},
+        {"the wedge between its rows", Wedge(), 2, 40 * 20},
+        {"the top face of a thin sheet", ModelOf(MakeBox({0, 0, 0}, {15, 15, 0.2f})), 0.2f, 15 * 15},
+        {"two boxes touching along an edge", ModelOf(touching), 5, 2 * 100},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(LinkedArea(c.model, c.z), c.area, 1e-3) << c.name;
+}

@@ -404,3 +404,27 @@ TEST(MakeLayerGCode, FilamentIsMeasuredFromTheNozzleAfterATravelTooShortToEmit) 
     MakeLayerGCode(state, E, CuttingPlane(), lines, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
     EXPECT_NEAR(E, 20, 1e-5);  // 10 + 10, not 10 + 9.97
 }
+
+// A small loop of edges each shorter than 0.05 (a thin pin's shell) is
+// still printed: the moves are left out only until the nozzle would go 0.05.
+TEST(MakeLayerGCode, ALoopOfEdgesTooShortToEmitOneByOneIsStillPrinted) {
+    CuttingPlane plane;
+    Polygon pin;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < 24; ++i) {
+        double angle = -2 * pi * i / 24;  // clockwise
+        pin.points.emplace_back(static_cast<float>(5 + 0.15 * std::cos(angle)),
+                                static_cast<float>(5 + 0.15 * std::sin(angle)));
+    }
+    plane.offsetPolygons = {pin};
+    LayerPathState state;
+    state.LastPosition = {5.15f, 5, z};
+    state.Nozzle = state.LastPosition;  // where the layer before left it
+    state.NozzleKnown = true;
+    std::vector<GCodeCommand> commands;
+    double E = 0;
+    MakeLayerGCode(state, E, plane, {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    double perimeter = 24 * 2 * 0.15 * std::sin(pi / 24);
+    EXPECT_NEAR(E, perimeter, 0.05);
+    EXPECT_GT(commands.size(), 3u + 10);
+}
