@@ -64,16 +64,18 @@ std::string Tail(const std::string& text, size_t length) {
 
 // The stock firmware's thermistors read a fixed 250 °C and 100 °C, so the
 // profile's heat-up waits return at once; homing ends at 0 0 0 at once.
+// A block 3 mm high: solid bottom and top layers, sparse ones between, the
+// fan and retractions, in a minute or less of the simulated board.
 TEST(RealFirmwareProfile, CubeSlicedWithMarlinPlaPrintsWithoutARefusal) {
     TempDir dir;
-    ASSERT_TRUE(WriteStlBinary(dir.file("cube.stl"), MakeBox({0, 0, 0}, {10, 10, 10})));
+    ASSERT_TRUE(WriteStlBinary(dir.file("cube.stl"), MakeBox({0, 0, 0}, {10, 10, 3})));
     CliResult slice = RunCli("convert --profile marlin-pla-1.75 -o cube.gcode cube.stl", dir.path());
     ASSERT_EQ(slice.exitCode, 0) << slice.err;
     std::string gcode = ReadFileBytes(dir.file("cube.gcode"));
     ASSERT_NE(gcode.find("M83"), std::string::npos) << "the profile extrudes with relative E";
     ASSERT_EQ(gcode.find("M82"), std::string::npos);
     double extrusion = RelativeExtrusion(gcode);
-    ASSERT_GT(extrusion, 100.0) << "a 10 mm cube takes some 200 mm of 1.75 mm filament";
+    ASSERT_GT(extrusion, 30.0) << "a 10 x 10 x 3 mm block takes some 60 mm of 1.75 mm filament";
     WriteFileBytes(dir.file("job.gcode"), gcode + "M114\n");
 
     MarlinRunner firmware(FirmwareImage(115200), dir.file("marlin-tty"), true);
