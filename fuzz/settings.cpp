@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reloaded.LoadSettings(kHighestSerialPort);
     const std::pair<const char*, int ProcessController::*> wholeNumbers[] = {
         {"m_iSerialSpeed", &ProcessController::m_iSerialSpeed},
+        {"m_iMaxLineLength", &ProcessController::m_iMaxLineLength},
         {"LogLinesKept", &ProcessController::LogLinesKept},
         {"RaftBaseLayerCount", &ProcessController::RaftBaseLayerCount},
         {"ShellCount", &ProcessController::ShellCount},

@@ -22,9 +22,11 @@
 #include "printer/PrintController.h"
 #include "ui/ObjectTreeWidget.h"
 #include "geometry/STLModel.h"
+#include "files/InputFile.h"
 #include "printer/SerialPorts.h"
 #include "script/LuaScript.h"
 #include "ports/Progress.h"
+#include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
 #include "ui/MainWindow.h"
 
@@ -130,7 +132,14 @@ void ModelViewController::ReadStl(const std::string& fileName) {
     if (model.Read(fileName, alerts_)) process.rfo.AddModel(model, fileName);
 }
 
-void ModelViewController::LoadRFO(const std::string& fileName) { process.rfo.LoadProject(fileName); }
+void ModelViewController::LoadRFO(const std::string& fileName) {
+    InputFile input(fileName);
+    if (input.refused()) {
+        if (alerts_) alerts_->Alert("Error reading file: " + fileName + ": " + input.why());
+        return;
+    }
+    process.rfo.LoadProject(fileName);
+}
 
 void ModelViewController::ConvertToGCode() {
     Text().Clear();
@@ -145,8 +154,10 @@ void ModelViewController::ConvertToGCode() {
     converter.ConvertToGCode(process, output, start, layer, end, progress_.get());
     Text().Append(output);
     RedrawView();
+    std::vector<std::string> beforePrinting = ConversionSummary(converter.report);
+    beforePrinting.insert(beforePrinting.end(), converter.warnings.begin(), converter.warnings.end());
     if (!converter.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(converter.refusal));
-    else if (!converter.warnings.empty()) alerts_->Alert(BeforePrinting(converter.warnings));
+    else if (!beforePrinting.empty()) alerts_->Alert(BeforePrinting(beforePrinting));
 }
 
 void ModelViewController::SayLoadProblems() {

@@ -17,6 +17,7 @@
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
 
 namespace {
@@ -95,12 +96,10 @@ bool ReadFiles(ProcessController& process, const Arguments& files, std::vector<s
 }
 
 // Layers that print nothing of a model that reaches them leave the next
-// layer printing onto air: say so before anyone prints.
-void ReportEmptyLayers(const std::vector<Converter::FileReport>& report) {
-    for (const Converter::FileReport& file : report)
-        if (file.layersEmpty > 0)
-            std::fprintf(stderr, "%s: %d of %d layers print nothing, although the model reaches them\n",
-                         file.location.c_str(), file.layersEmpty, file.layersReached);
+// layer printing onto air, and closed holes print what the mesh does not
+// hold: say so before anyone prints.
+void ReportPerFile(const std::vector<Converter::FileReport>& report) {
+    for (const std::string& line : ConversionSummary(report)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -154,7 +153,7 @@ int RunConvert(const Arguments& given) {
 
     if (!WriteOutputFile(options.output, gcodeText)) return 1;
     std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), process.gcode.Commands.size(), seconds);
-    ReportEmptyLayers(converter.report);
+    ReportPerFile(converter.report);
     SayWarnings(converter.warnings);
     return 0;
 }

@@ -51,6 +51,11 @@ bool PrintInfo(const std::string& path) {
         return false;
     }
     std::fputs(alerts.messages.c_str(), stderr);  // what was left out
+    // An empty model has no bounds to tell (they would run backwards).
+    if (model.triangles.empty()) {
+        std::fprintf(stderr, "vexilo-cli: %s: the model holds no facets\n", path.c_str());
+        return false;
+    }
     std::printf("%s: %zu facets, min %s, max %s\n", path.c_str(), model.triangles.size(),
                 FormatPoint(model.Min).c_str(), FormatPoint(model.Max).c_str());
     return true;

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "cli/Commands.h"
 #include "cli/ProfileOption.h"
+#include "files/InputFile.h"
+#include "files/ReadableFile.h"
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
@@ -23,20 +23,6 @@
 #include "settings/ProcessController.h"
 
 namespace {
-
-// The whole file as it stands; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    content.resize(static_cast<std::size_t>(size));
-    in.read(content.data(), size);
-    return static_cast<std::streamoff>(in.gcount()) == size;
-}
-
 
 const char* const kUsage = "usage: vexilo-cli print FILE.gcode --port DEVICE [--baud N] [--profile NAME]";
 constexpr int kInterruptedStatus = 130;
@@ -154,9 +140,10 @@ int RunPrint(const Arguments& given) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(options.file, ignored) || !std::ifstream(options.file, std::ios::binary))
-        return Fail(options.file + ": cannot be read");
+    std::string content;
+    std::string unreadable = WhyCannotRead(options.file);
+    if (unreadable.empty()) unreadable = ReadWholeFile(options.file, content);
+    if (!unreadable.empty()) return Fail(options.file + ": cannot be read: " + unreadable);
 
     // A profile holds no port or speed: they come from the command line (the
     // speed from the settings when --baud is not given).
@@ -167,12 +154,13 @@ int RunPrint(const Arguments& given) {
 
     // The text is held once; a print needs no commands parsed for a view.
     StringGCodeText text;
-    std::string content;
-    if (!ReadWholeFile(options.file, content)) return Fail(options.file + ": cannot be read");
     text.Take(std::move(content));
     // Nothing goes to the printer from a file that is not G-code.
     if (std::optional<NoCommandLine> bad = FirstNoCommandLine(text.Held()))
         return Fail(options.file + ": line " + std::to_string(bad->number) + " is not a G-code command: " + bad->text);
+    LongLines tooLong = FindLongLines(text.Held(), settings.m_iMaxLineLength);
+    if (tooLong.count > 0)
+        return Fail(options.file + ": " + DescribeLongLines(tooLong, settings.m_iMaxLineLength) + "; nothing was sent");
 
     CatchInterrupt();
     TimerQueue timers;

@@ -1,15 +1,15 @@
 #include "cli/ProjectInput.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "files/InputFile.h"
 #include "xml/XmlDocument.h"
 
 bool IsProjectFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    InputFile in(path);
+    if (!in.file()) return false;
     char start[256] = {};
-    in.read(start, sizeof start);
-    std::string head(start, static_cast<std::size_t>(in.gcount()));
+    std::string head(start, std::fread(start, 1, sizeof start, in.file()));
     if (head.find('<') == std::string::npos || head.find("solid") == 0) return false;
     XmlDocument document = XmlDocument::Open(path);
     return document.Root() && document.Root()->Name() == "reprap-fab-at-home-build";

@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
@@ -8,6 +6,7 @@
 #include "cli/FileNames.h"
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
+#include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
 #include "geometry/STLModel.h"
@@ -105,15 +104,13 @@ int RunScript(const Arguments& given) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
+    std::string script;
     std::string unreadable = WhyCannotRead(scriptFile);
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!unreadable.empty() || !in) {
-        std::fprintf(stderr, "vexilo-cli: %s: cannot be read: %s\n", scriptFile.c_str(),
-                     unreadable.empty() ? "read error" : unreadable.c_str());
+    if (unreadable.empty()) unreadable = ReadWholeFile(scriptFile, script);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "vexilo-cli: %s: cannot be read: %s\n", scriptFile.c_str(), unreadable.c_str());
         return 1;
     }
-    std::stringstream script;
-    script << in.rdbuf();
     if (output.empty()) output = ReplaceExtension(scriptFile, ".gcode");
     if (!InputThatIs(output, {scriptFile}).empty()) {
         std::fprintf(stderr, "vexilo-cli: %s is the script itself; choose another output with -o\n", output.c_str());
@@ -125,7 +122,7 @@ int RunScript(const Arguments& given) {
     StringGCodeText text;
     ScriptAlerts alerts;
     HeadlessController controller(process, text, alerts);
-    bool ran = ::RunScript(script.str(), controller, process.gcode, text, &alerts);
+    bool ran = ::RunScript(script, controller, process.gcode, text, &alerts);
 
     if (!WriteOutputFile(output, text.Text())) return 1;
     return ran && !controller.refused && !controller.modelNotRead ? 0 : 1;

@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "cli/Commands.h"
@@ -27,12 +29,31 @@ int Usage() {
     return 2;
 }
 
+int Failed(const Command& command, const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vexilo-cli: %s stopped: %s\n", command.name, why.c_str());
+    return 1;
+}
+
+// What a command did not catch ends it with one line and status 1.
+int Run(const Command& command, const Arguments& args) {
+    try {
+        return command.run(args);
+    } catch (const std::bad_alloc&) {
+        return Failed(command, "out of memory");
+    } catch (const std::exception& error) {
+        return Failed(command, error.what());
+    } catch (...) {
+        return Failed(command, "unexpected error");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     for (const Command& command : commands) {
-        if (std::strcmp(argv[1], command.name) == 0) return command.run(Arguments(argv + 2, argv + argc));
+        if (std::strcmp(argv[1], command.name) == 0) return Run(command, Arguments(argv + 2, argv + argc));
     }
     return Usage();
 }

@@ -9,6 +9,7 @@
 
 class Alerts;
 class GCodeText;
+class InputFile;
 
 // The command list of a print job, with the bounds of the last file read.
 class GCode {
@@ -19,13 +20,20 @@ public:
     Vector3f BoundsCenter{0, 0, 0};
 
     // Replaces the commands, the bounds and (when given) the G-code text by
-    // the content of a G-code file.
-    void Read(const std::string& fileName, GCodeText* text);
+    // the content of a G-code file.  Only a regular file is read.  Returns
+    // why the file was not read (it cannot be opened, it is not a regular
+    // file, the memory ran out), leaving no commands and no text; empty
+    // when it was read.
+    std::string Read(const std::string& fileName, GCodeText* text);
 
     // Appends the rendering of Commands to text; may change stored
     // LayerChange and SetSpeed commands.
     void RenderText(std::string& text, const std::string& startText, const std::string& layerText,
                     const std::string& endText, bool incrementalE);
+
+private:
+    // The commands and (when given) the text of an open file.
+    void ReadCommands(InputFile& file, GCodeText* text);
 };
 
 // Writes the G-code text to a file; failures go to the alerts ("error

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/InputFile.h"
 #include "gcode/GCode.h"
 #include "gcode/ParseFloat.h"
 #include "ports/GCodeText.h"
@@ -49,15 +49,26 @@ void Widen(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& p) {
 
 }  // namespace
 
-void GCode::Read(const std::string& fileName, GCodeText* text) {
+std::string GCode::Read(const std::string& fileName, GCodeText* text) {
     Commands.clear();
     if (text) text->Clear();
 
-    std::error_code ignored;
-    if (std::filesystem::is_directory(fileName, ignored)) return;
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return;
+    InputFile file(fileName);
+    if (!file.file()) return file.why();
+    try {
+        ReadCommands(file, text);
+    } catch (const std::bad_alloc&) {
+        Commands = std::vector<GCodeCommand>();
+        if (text) text->Clear();
+        return OutOfMemoryWhileReading(file.size());
+    }
+    if (!file.failed()) return "";
+    Commands.clear();
+    if (text) text->Clear();
+    return "read error";
+}
 
+void GCode::ReadCommands(InputFile& file, GCodeText* text) {
     Vector3f position(0, 0, 0);
     BoundsMin = Vector3f(1e8f, 1e8f, 1e8f);
     BoundsMax = Vector3f(-1e8f, -1e8f, -1e8f);
@@ -67,8 +78,7 @@ void GCode::Read(const std::string& fileName, GCodeText* text) {
     std::string shownText;
     std::string line;
     std::vector<std::string_view> tokens;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (file.ReadLine(line)) {
         if (text) {
             shownText += line;
             shownText += '\n';

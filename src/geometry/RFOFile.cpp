@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,6 +137,23 @@ std::string WhyOutsideFolder(const std::string& location) {
     return "";
 }
 
+// Why the model file a location names lies outside the project's folder
+// once symbolic links (of the file or of folders on its way) are followed;
+// empty when it stays inside, or when it cannot be found (reading it then
+// says why).
+std::string WhyLinkLeadsOutside(const std::string& folder, const std::string& location) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path named = folder.empty() ? "/" : folder;
+    fs::path base = fs::weakly_canonical(named, error);
+    if (error) return "";
+    if (!base.has_filename()) base = base.parent_path();  // no trailing separator
+    fs::path target = fs::weakly_canonical(named / location, error);
+    if (error) return "";
+    if (std::mismatch(base.begin(), base.end(), target.begin(), target.end()).first == base.end()) return "";
+    return "a symbolic link leads outside the project's folder (to " + target.string() + ")";
+}
+
 // Keeps what the STL reader says about a file, to be told with its location
 // when the model is not read, or passed on when it is.
 class ReaderMessages : public Alerts {
@@ -231,6 +250,7 @@ int RFO::LoadModels(const std::string& folder) {
         for (RFO_File& file : object.files) {
             MakeEmpty(file.model);
             std::string why = WhyOutsideFolder(file.location);
+            if (why.empty()) why = WhyLinkLeadsOutside(folder, file.location);
             if (why.empty()) why = ReadModel(folder + "/" + file.location, file.model, alerts);
             if (why.empty()) continue;
             MakeEmpty(file.model);

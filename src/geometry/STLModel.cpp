@@ -54,6 +54,31 @@ int FlatSide(const Triangle& t, const Vector3f& min, const Vector3f& max) {
     return kNoSide;
 }
 
+// A turn that takes every axis onto an axis (a quarter or half turn about
+// one), as the whole numbers it is made of.  Float sines and cosines of
+// such angles are a hair off 0 and 1 (cos(pi / 2) is -4.4e-8), which would
+// move corners off the heights and sides they lie on.
+struct AxisTurn {
+    bool exact = true;
+    Vector3f columns[3];
+
+    Vector3f Apply(const Vector3f& v) const { return columns[0] * v.x + columns[1] * v.y + columns[2] * v.z; }
+};
+
+AxisTurn AxisTurnOf(const Vector3f& axis, float angle) {
+    AxisTurn turn;
+    const Vector3f units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        turn.columns[i] = ::Rotate(units[i], angle, axis);
+        for (int j = 0; j < 3; ++j) {
+            float rounded = std::round(turn.columns[i][j]);
+            if (!(std::fabs(turn.columns[i][j] - rounded) < 1e-6f)) turn.exact = false;
+            turn.columns[i][j] = rounded;
+        }
+    }
+    return turn;
+}
+
 // Far beyond any printer, and small enough that moving and turning the
 // model keeps every corner a finite float.
 constexpr float kWidestModel = 1e9f;
@@ -108,11 +133,13 @@ bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinar
 void STLModel::Rotate(const Vector3f& axis, float angle) {
     Vector3f newMin(kFarAway, kFarAway, kFarAway);
     Vector3f newMax(-kFarAway, -kFarAway, -kFarAway);
+    AxisTurn whole = AxisTurnOf(axis, angle);
+    auto turn = [&](const Vector3f& v) { return whole.exact ? whole.Apply(v) : ::Rotate(v, angle, axis); };
     for (Triangle& t : triangles) {
-        t.Normal = ::Rotate(t.Normal, angle, axis);
-        t.A = ::Rotate(t.A, angle, axis);
-        t.B = ::Rotate(t.B, angle, axis);
-        t.C = ::Rotate(t.C, angle, axis);
+        t.Normal = turn(t.Normal);
+        t.A = turn(t.A);
+        t.B = turn(t.B);
+        t.C = turn(t.C);
         Widen(newMin, newMax, t.A);
         Widen(newMin, newMax, t.B);
         Widen(newMin, newMax, t.C);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 #include "geometry/FacetNormal.h"
 #include "geometry/StlFiniteCorners.h"
@@ -78,10 +80,20 @@ bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles
         out.refusal = layout.Mismatch();
         return false;
     }
+    size_t before = triangles.size();
     try {
         ReadRecords(opened.file(), layout.announced(), triangles, out.droppedFacets);
-    } catch (const std::exception&) {
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.refusal = "not enough memory to read its " + std::to_string(layout.announced()) + " facets";
+    } catch (const std::length_error&) {
+        out.refusal = "not enough memory to read its " + std::to_string(layout.announced()) + " facets";
+    } catch (const std::exception& error) {
         std::cout << "Exception opening/reading file" << std::endl;
+        out.refusal = error.what();
     }
-    return true;
+    // Part of a model is no model to print.
+    triangles.resize(before);
+    triangles.shrink_to_fit();
+    return false;
 }

@@ -10,8 +10,10 @@
 // the normal recomputed from the corners.  A file whose size does not fit
 // its announced facet count (84 + 50 bytes per facet, then only zero bytes)
 // is refused, and so is a file that is not a regular file.  Facets with a
-// non-finite corner coordinate are left out and counted.  A read error
-// while reading the records writes "Exception opening/reading file" to
-// standard output and keeps what was read.  False when the file cannot be
-// opened or is refused; the report, when given, says why.
+// non-finite corner coordinate are left out and counted.  Running out of
+// memory for the facets refuses the file, saying so; a read error while
+// reading the records writes "Exception opening/reading file" to standard
+// output and refuses it too.  Either way no facet of the file is kept.
+// False when the file cannot be opened or is refused; the report, when
+// given, says why.
 bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport* report = nullptr);

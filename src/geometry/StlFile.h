@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "files/InputFile.h"
+
 // An STL file opened for binary reading.  Only regular files are opened
 // (symlinks followed): a device, FIFO, socket or folder is refused without
-// a read that could block or never end.
+// a read that could block or never end (see InputFile).
 class StlFile {
 public:
     // Opens the file.  When it cannot be opened (missing, no permission)
@@ -15,13 +17,11 @@ public:
     // refusal() says what it is.
     explicit StlFile(const std::string& fileName);
 
-    std::FILE* file() const { return file_.get(); }
-    const std::string& refusal() const { return refusal_; }
+    std::FILE* file() const { return input_.file(); }
+    std::string refusal() const { return input_.refused() ? input_.why() : std::string(); }
     // The size when opened.
-    uint64_t size() const { return size_; }
+    uint64_t size() const { return input_.size(); }
 
 private:
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
-    std::string refusal_;
-    uint64_t size_ = 0;
+    InputFile input_;
 };

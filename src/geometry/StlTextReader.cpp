@@ -111,7 +111,8 @@ std::string Quoted(const char* line) {
 }
 
 // Lines of a file, each seen as its first kMaxReadLength characters, read
-// through a large buffer.  Zero bytes may only pad the end of the file.
+// through a large buffer; a line ends at "\n", "\r\n" or "\r".  Zero bytes
+// may only pad the end of the file.
 class LineSource {
 public:
     enum Status { kLine, kEnd, kBroken };
@@ -134,6 +135,10 @@ public:
             readAny = true;
             char c = buffer_[position_++];
             if (c == '\n') break;
+            if (c == '\r') {
+                SkipLineFeed();
+                break;
+            }
             if (c == '\0') {
                 if (!OnlyPaddingFollows()) return Broken("a zero byte inside the text");
                 ended_ = true;
@@ -164,6 +169,11 @@ private:
         if (atStart_ && filled_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) position_ = 3;
         atStart_ = false;
         return position_ < filled_;
+    }
+    // Lines end with "\n", "\r\n" or a lone "\r" (old Mac files).
+    void SkipLineFeed() {
+        if (position_ == filled_ && !Refill()) return;
+        if (buffer_[position_] == '\n') ++position_;
     }
     bool OnlyPaddingFollows() {
         for (;;) {

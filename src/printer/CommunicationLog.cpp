@@ -7,9 +7,17 @@ std::string FormatLogLine(const std::string& text, const char* kind, const std::
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d", localTime.tm_hour, localTime.tm_min,
                   localTime.tm_sec);
+    std::size_t shown = text.size();
+    if (shown > LogTextLimit) {
+        shown = LogTextLimit;
+        // Not inside a UTF-8 character: back to the byte that starts it.
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    }
     std::string line = stamp;
     line += kind;
-    for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
+    line.reserve(line.size() + shown + 32);
+    for (std::size_t i = 0; i < shown; ++i) line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+    if (shown < text.size()) line += "\xE2\x80\xA6 (" + std::to_string(text.size()) + " bytes)";
     line += '\n';
     return line;
 }

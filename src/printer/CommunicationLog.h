@@ -9,8 +9,13 @@
 extern const char* const SendLogKind;  // " Send >>"
 extern const char* const EchoLogKind;  // " Echo >>"
 
+// The most of a text one log line shows; what is longer is cut there (the
+// last character kept whole) and "… (N bytes)" tells its whole size, so that
+// a resent over-long line or a runaway reply cannot flood the log.
+constexpr std::size_t LogTextLimit = 512;
+
 // "HH:MM:SS" + kind + text + "\n", each carriage return and line feed of
-// the text turned into a blank.
+// the text turned into a blank, the text cut at LogTextLimit.
 std::string FormatLogLine(const std::string& text, const char* kind, const std::tm& localTime);
 // The same at the present local time.
 std::string TimeStampedLogLine(const std::string& text, const char* kind);

@@ -26,6 +26,28 @@ void ForEachJobLine(const std::string& text, std::size_t from, Visit visit) {
     }
 }
 
+// Where a print's walk of a G-code text begins: the start of the line that
+// holds character position 2.
+std::size_t JobStart(const std::string& text);
+
+// The job lines of a text whose numbered form ("N" + number, the command
+// without its comment, "*" + checksum) would be longer than the firmware
+// takes, limit bytes with the zero byte that ends a command in its buffer:
+// at most limit - 1 characters go before the line end.  A longer line is cut
+// at the firmware, fails its checksum and comes back for ever.  Lines are
+// counted from 1 in the text; the first few are kept, all are counted.
+// The speed multiplier is applied as sending applies it (it can lengthen F).
+struct LongLines {
+    static constexpr std::size_t Kept = 5;
+    std::vector<int> first;
+    int count = 0;
+    int longestLine = 0;
+    std::size_t longestBytes = 0;
+};
+LongLines FindLongLines(const std::string& text, int limit, float speedMultiplier = 1.0f);
+// "line 4 is 130 bytes ..." or "3 lines are longer ...: lines 4, 9 and 12 ...".
+std::string DescribeLongLines(const LongLines& found, int limit);
+
 // The first line of a text that no firmware could take for a command
 // (control bytes, or words that are no G-code), counted from 1, with its
 // text made printable; none when every line is a command, a comment or blank.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <utility>
 
+#include "printer/FirmwareReply.h"
 #include "printer/WireFormat.h"
 
 namespace {
@@ -31,24 +31,6 @@ bool IsPositionReport(const std::string& text) {
     return StartsWith(text, "X:") && text.find(" Y:") != std::string::npos;
 }
 
-// The integer at the start of the text, blanks skipped; false when none can
-// be read or it does not fit.
-bool ReadInteger(const std::string& text, int& value) {
-    std::string::size_type i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long number = 0;
-    std::string::size_type digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        number = number * 10 + (text[i] - '0');
-        if (number > INT_MAX) return false;
-    }
-    if (digits == 0) return false;
-    value = static_cast<int>(negative ? -number : number);
-    return true;
-}
-
 bool AsksTemperature(const std::string& command) { return CleanCommand(command) == "M105"; }
 
 const char* const ErrorStars = "**************************************";
@@ -73,6 +55,10 @@ void LineProtocol::Opened(Time now) {
 void LineProtocol::Closed() {
     open_ = false;
     floor_ = 0;
+    lastAcknowledged_ = -1;
+    answeredSinceGreeting_ = false;
+    unrequestedRejection_ = false;
+    fragmentOkDue_ = false;
     inFlight_.clear();
     bytesInFlight_ = 0;
     waiting_.clear();
@@ -174,6 +160,7 @@ void LineProtocol::SendWaiting(Time now, Steps& steps) {
         if (next.kind == Sent::Reset) {
             lastReset_ = next;
             floor_ = 0;
+            lastAcknowledged_ = -1;
         }
         Put(std::move(next), now, steps);
     }
@@ -273,6 +260,9 @@ void LineProtocol::FinishJob(Steps& steps) {
 void LineProtocol::Stop(const std::string& reason, Steps& steps) {
     printing_ = false;
     stopReason_ = reason;
+    skipNextOk_ = false;
+    unrequestedRejection_ = false;
+    fragmentOkDue_ = false;
     // A reset asked for before the stop is not sent after it.
     EndRecovery();
     DropWaitingJobEntries();
@@ -315,6 +305,8 @@ void LineProtocol::StartJob(JobStore lines) {
     careful_ = false;
     cleanRun_ = 0;
     unconfirmed_ = false;
+    lastAcknowledged_ = -1;
+    unrequestedRejection_ = false;
     servedTarget_ = -2;
     servedCount_ = 0;
     badRequests_ = 0;
@@ -344,20 +336,17 @@ void LineProtocol::Received(const std::string& reply, Time now, Steps& steps) {
     // Temperature reports while a heater warms up come with a blank before them.
     const std::string line = reply.substr(std::min(reply.find_first_not_of(' '), reply.size()));
     std::string rest;
-    if (line == "ok") {
+    if (IsGreeting(line)) {
+        HandleGreeting(line, steps);
+    } else if (line == "ok") {
         HandleAcknowledgement(false, now, steps);
     } else if (StartsWithAnyCase(line, "echo:", &rest)) {
-        // The firmware's boot text, busy reports and unknown commands come this way.
-        steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+        HandleEcho(rest, steps);
     } else if (StartsWith(line, "busy:") || IsPositionReport(line)) {
         steps.push_back(LogStep("Received:" + line));
     } else if (StartsWith(line, "T:", &rest)) {
         steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
         steps.push_back(Step{Step::Temperature, rest, false, 0});
-    } else if (line == "start") {
-        steps.push_back(LogStep("Received: start"));
-        // The firmware restarted: its line counter and its planner are gone.
-        if (printing_ && sentEnd_ > 0) Stop("The printer restarted during the print; printing stopped", steps);
     } else if (StartsWith(line, "E: ", &rest)) {
         steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
     } else if (StartsWith(line, "ok T:", &rest)) {
@@ -370,11 +359,15 @@ void LineProtocol::Received(const std::string& reply, Time now, Steps& steps) {
     } else if (StartsWith(line, "huh? ")) {
         steps.push_back(LogStep("Received:" + line + " with parameter " + (line.size() > 6 ? line.substr(6) : ""), true));
         HandleAcknowledgement(false, now, steps);
-    } else if (StartsWith(line, "Resend:", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest, true));
-        HandleResend(rest, now, steps);
+    } else if (std::optional<ResendRequest> request = ReadResendRequest(line)) {
+        steps.push_back(LogStep("Received:" + line + " with parameter " + request->rest, true));
+        HandleResend(request->line, now, steps);
     } else if (StartsWith(line, "[FIRMWARE WARNING] invalid M-Code received: M", &rest)) {
         steps.push_back(LogStep("Received:" + line + " with parameter " + rest, true));
+    } else if (ClassifyError(line) != FirmwareError::None) {
+        steps.push_back(LogStep("Received:" + line + "\n", true));
+        HandleError(line, now, steps);
+        return;
     } else {
         steps.push_back(LogStep("Received:" + line + "\n", true));
         if (draining_) AfterProgress(now, steps);
@@ -398,6 +391,8 @@ void LineProtocol::ResolveFront() {
     if (oldest->kind == Sent::JobLine && oldest->number >= servedTarget_) servedCount_ = 0;
     if (oldest->kind == Sent::JobLine) {
         badRequests_ = 0;
+        // Lines behind a rejected one are flushed or rejected: their "ok" is a rejection's.
+        if (!oldest->ambiguous) lastAcknowledged_ = std::max(lastAcknowledged_, oldest->number);
         if (++cleanRun_ >= limits_.cleanLinesToWiden) careful_ = false;
     }
     if (oldest->answersDue > 1) {
@@ -422,6 +417,23 @@ void LineProtocol::ResolveThroughTemperatureRequest() {
 }
 
 void LineProtocol::HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps) {
+    answeredSinceGreeting_ = true;
+    if (fragmentOkDue_ && !temperatureAnswer) {
+        // What the firmware ran was the oldest line on the way, damaged: it
+        // was not taken.  While a rejected line waits, it was a line behind
+        // that one, which goes again anyway.
+        fragmentOkDue_ = false;
+        if (draining_)
+            AfterProgress(now, steps);
+        else
+            AnswerRejection(std::nullopt, now, steps);
+        return;
+    }
+    if (unrequestedRejection_ && !temperatureAnswer) {
+        unrequestedRejection_ = false;
+        AnswerRejection(rejectionLastLine_, now, steps);
+        return;
+    }
     if (skipNextOk_) {
         skipNextOk_ = false;  // the rejected line's own "ok"
         AfterProgress(now, steps);
@@ -465,14 +477,15 @@ bool LineProtocol::ResolveRejected(int requested) {
     return true;
 }
 
-void LineProtocol::HandleResend(const std::string& rest, Time now, Steps& steps) {
+void LineProtocol::HandleResend(const std::optional<int>& request, Time now, Steps& steps) {
     // Every rejection is followed by its own "ok", which frees nothing.
     skipNextOk_ = true;
-    int requested = 0;
-    if (!ReadInteger(rest, requested)) {
+    unrequestedRejection_ = false;
+    if (!request) {
         HandleBadRequest("a line it does not name", steps);
         return;
     }
+    int requested = *request;
     bool resetOnTheWay = std::any_of(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::Reset; });
     if (resetOnTheWay) {
         // While the reset is unanswered the firmware still counts as before
@@ -480,6 +493,14 @@ void LineProtocol::HandleResend(const std::string& rest, Time now, Steps& steps)
         ResolveRejected(requested);
         BeginDrain(0, requested != 0);
         AfterProgress(now, steps);
+        return;
+    }
+    // A firmware asks only for lines it has not taken: one that asks for a
+    // line before the last one it answered has lost its count (a reset).
+    if (!lines_.Empty() && requested >= 0 && requested < lastAcknowledged_) {
+        Stop("The printer asked for line " + std::to_string(requested) + " again after it had taken line " +
+                 std::to_string(lastAcknowledged_) + "; printing stopped",
+             steps);
         return;
     }
     if (requested < floor_ || requested > sentEnd_ || lines_.Empty()) {
@@ -493,6 +514,58 @@ void LineProtocol::HandleResend(const std::string& rest, Time now, Steps& steps)
     ResolveRejected(requested);
     BeginDrain(requested, false);
     AfterProgress(now, steps);
+}
+
+// A rejection's "ok" that came without a resend request: the line after the
+// last one the firmware names as taken goes again, else the oldest job line
+// on the way.
+void LineProtocol::AnswerRejection(std::optional<int> lastTaken, Time now, Steps& steps) {
+    std::optional<int> requested;
+    if (lastTaken) {
+        requested = *lastTaken + 1;
+    } else {
+        auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::JobLine; });
+        if (oldest != inFlight_.end()) requested = oldest->number;
+    }
+    if (!requested) {
+        AfterProgress(now, steps);
+        return;
+    }
+    HandleResend(requested, now, steps);
+    skipNextOk_ = false;
+}
+
+// The firmware's boot text, busy reports and unknown commands come this way.
+void LineProtocol::HandleEcho(const std::string& rest, Steps& steps) {
+    steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+    std::optional<std::string> unknown = UnknownCommand(rest);
+    if (!unknown) return;
+    auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind != Sent::Probe; });
+    if (oldest == inFlight_.end() || CleanCommand(oldest->wire) != *unknown) fragmentOkDue_ = true;
+}
+
+void LineProtocol::HandleGreeting(const std::string& line, Steps& steps) {
+    std::string rest;
+    if (StartsWithAnyCase(line, "echo:", &rest))
+        steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+    else
+        steps.push_back(LogStep(line == "start" ? "Received: start" : "Received:" + line));
+    // The firmware restarted: its line counter and its planner are gone.
+    // The rest of its boot text after a greeting is no new restart.
+    bool restarted = printing_ && answeredSinceGreeting_;
+    answeredSinceGreeting_ = false;
+    if (restarted) Stop("The printer restarted during the print; printing stopped", steps);
+}
+
+void LineProtocol::HandleError(const std::string& line, Time now, Steps& steps) {
+    if (ClassifyError(line) == FirmwareError::Halted) {
+        if (printing_) Stop("The printer halted: \"" + line + "\"; printing stopped", steps);
+        return;
+    }
+    // A line error: its resend request, or only its "ok", follows.
+    unrequestedRejection_ = true;
+    rejectionLastLine_ = ReportedLastLine(line);
+    if (draining_) AfterProgress(now, steps);
 }
 
 void LineProtocol::HandleBadRequest(const std::string& what, Steps& steps) {
@@ -522,6 +595,8 @@ bool LineProtocol::DrainComplete(Time now) const {
 
 void LineProtocol::Serve(Time now, Steps& steps) {
     draining_ = false;
+    // The rejection's own "ok" has come by now, or its firmware sends none.
+    skipNextOk_ = false;
     // What was behind the rejected line is gone: flushed or rejected.
     DropAmbiguous();
     int target = resetLost_ ? -1 : drainTarget_;

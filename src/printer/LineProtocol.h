@@ -130,7 +130,11 @@ private:
     };
 
     void HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps);
-    void HandleResend(const std::string& rest, Time now, Steps& steps);
+    void HandleResend(const std::optional<int>& requested, Time now, Steps& steps);
+    void HandleGreeting(const std::string& line, Steps& steps);
+    void HandleEcho(const std::string& rest, Steps& steps);
+    void HandleError(const std::string& line, Time now, Steps& steps);
+    void AnswerRejection(std::optional<int> lastTaken, Time now, Steps& steps);
     void HandleBadRequest(const std::string& what, Steps& steps);
     bool HasResetOnTheWay() const;
     // Job lines and the line counter reset, as against unnumbered commands.
@@ -185,6 +189,15 @@ private:
     bool skipNextOk_ = false;
     Time lastReply_{};
     int floor_ = 0;            // the lowest line the firmware may still ask for
+    int lastAcknowledged_ = -1; // the highest job line answered with its own "ok"
+    bool answeredSinceGreeting_ = false;  // a greeting now is a restart, not the boot text
+    // A line error came without its resend request (yet): the line after
+    // the one it names as the last taken, if it does, is what it asks for.
+    bool unrequestedRejection_ = false;
+    std::optional<int> rejectionLastLine_;
+    // The firmware said a command it was not sent is unknown: the tail of a
+    // damaged line, run as a line of its own.  Its "ok" answers nothing sent.
+    bool fragmentOkDue_ = false;
     bool careful_ = false;     // one command at a time: the line has shown an error
     int cleanRun_ = 0;         // job lines answered "ok" since the last resend request
     int servedTarget_ = -2;    // the line last sent again, and how often without progress

@@ -50,10 +50,7 @@ JobStore PrintController::JobOf(const std::string& text) {
     JobStore job;
     // The walk starts at the line holding character position 2.
     if (text.size() <= 2) return job;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < 2; ++i)
-        if (EndsJobLine(text[i])) start = i + 1;
-    ForEachJobLine(text, start, [&job](std::string_view line) {
+    ForEachJobLine(text, JobStart(text), [&job](std::string_view line) {
         if (!CleanCommand(std::string(line)).empty()) job.Add(line);
     });
     return job;
@@ -72,6 +69,11 @@ void PrintController::StartPrint() {
               "\nCannot start printing");
         return;
     }
+    LongLines tooLong = FindLongLines(job, settings_.m_iMaxLineLength, view_ ? view_->SpeedMultiplier() : 1.0f);
+    if (tooLong.count > 0) {
+        Alert("In the G-code, " + DescribeLongLines(tooLong, settings_.m_iMaxLineLength) + ".\nCannot start printing");
+        return;
+    }
     SetPauseButton("Pause", false, true);
     SetPrintButton("Print", true, false);
 
@@ -79,7 +81,7 @@ void PrintController::StartPrint() {
     serial_.SetNextLine(0);
     serial_.SendNumbered("M110", -1);
     serial_.ClearLines();
-    serial_.SendDebugLevel();
+    serial_.SendDebugLevelIfChanged();
     serial_.SendNumbered("M110", -1);
     if (view_) view_->ClearLog();
 

@@ -85,6 +85,7 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
         if (protocol_.Connecting()) return;
         protocol_.SetDisconnected();
         protocol_.SetConnecting(true);
+        debugMaskSent_.reset();
         effects.signalConnection = true;
         old = ReplacePortLocked();
         fresh = port_.get();
@@ -223,8 +224,17 @@ void RepRapSerial::SendDebugLevel() {
     {
         Lock lock(stateMutex_);
         mask = debugMask_;
+        if (protocol_.Connected()) debugMaskSent_ = mask;
     }
     SendNow("M111 S" + std::to_string(mask));
+}
+
+void RepRapSerial::SendDebugLevelIfChanged() {
+    {
+        Lock lock(stateMutex_);
+        if (!debugMaskChanged_ || debugMaskSent_ == debugMask_) return;
+    }
+    SendDebugLevel();
 }
 
 bool RepRapSerial::PortFailedLocked(Effects& effects) {
@@ -420,6 +430,7 @@ std::uint16_t RepRapSerial::DebugMask() const {
 void RepRapSerial::SetDebugMask(std::uint16_t mask) {
     Lock lock(stateMutex_);
     debugMask_ = mask;
+    debugMaskChanged_ = true;
 }
 
 int RepRapSerial::TimeoutId() const {

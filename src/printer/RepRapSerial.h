@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ public:
     void SendNumbered(const std::string& text, int lineNumber);
     void SendNow(const std::string& text);
     void SendDebugLevel();
+    // At a job's start: sends the mask only when the user has changed it and
+    // the firmware of this connection has not had it yet: with a firmware's
+    // echo of every command a job of short commands takes 40 % longer.
+    void SendDebugLevelIfChanged();
     void HandleReceived(const char* bytes, std::size_t count);
     void LogLine(const std::string& text, bool isError);
     void LogEcho(const std::string& text);
@@ -153,6 +158,8 @@ private:
     LineProtocol protocol_;
     ReplyLineSplitter inBuffer_;
     std::uint16_t debugMask_ = 7;
+    bool debugMaskChanged_ = false;              // set by the user since the start
+    std::optional<std::uint16_t> debugMaskSent_;  // on this connection
     int timeoutId_ = 0;
 
     PrinterView* view_ = nullptr;

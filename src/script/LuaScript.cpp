@@ -116,6 +116,7 @@ bool RunScript(const std::string& script, ScriptHost& host, GCode& gcode, GCodeT
         std::cerr << error.what() << "\n";
     }
     SaveResultText("./tmp.gcode", text, alerts);
-    gcode.Read("./tmp.gcode", &text);
-    return ran;
+    std::string unread = gcode.Read("./tmp.gcode", &text);
+    if (!unread.empty() && alerts) alerts->Alert("Error reading file: ./tmp.gcode: " + unread);
+    return ran && unread.empty();
 }

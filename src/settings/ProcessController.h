@@ -53,6 +53,9 @@ public:
     std::string GCodeEndText;
     std::string m_sPortName = "COM5";
     int m_iSerialSpeed = 19200;
+    // The firmware's command buffer, bytes: a numbered line (number, command,
+    // checksum) and the zero byte that ends it there (Marlin: MAX_CMD_SIZE).
+    int m_iMaxLineLength = 96;
     int LogLinesKept = 1000;
 
     RFO rfo;

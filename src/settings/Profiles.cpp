@@ -37,9 +37,9 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 // definition: what a profile must leave as the user set it.
 bool IsUserKey(const std::string& key) {
     static const char* const keys[] = {
-        "Notes", "m_sPortName", "m_iSerialSpeed", "GCodeDrawStart", "GCodeDrawEnd", "FileLogginEnabled",
-        "TempReadingEnabled", "ClearLogfilesWhenPrintStarts", "TempUpdateSpeed", "CuttingPlaneValue",
-        "Highlight", "NormalsLength", "EndPointSize", "LuminanceShowsSpeed", "ApronPreview"};
+        "Notes", "m_sPortName", "m_iSerialSpeed", "m_iMaxLineLength", "GCodeDrawStart", "GCodeDrawEnd",
+        "FileLogginEnabled", "TempReadingEnabled", "ClearLogfilesWhenPrintStarts", "TempUpdateSpeed",
+        "CuttingPlaneValue", "Highlight", "NormalsLength", "EndPointSize", "LuminanceShowsSpeed", "ApronPreview"};
     for (const char* userKey : keys)
         if (key == userKey) return true;
     for (const char* prefix : {"CustomButton", "Display", "Draw"})

@@ -51,6 +51,8 @@ std::vector<SettingRange> MakeRanges() {
         Float("RaftInterfaceThickness", 0.1, 3, &P::RaftInterfaceThickness),
         Float("RaftInterfaceTemperature", 0, 400, &P::RaftInterfaceTemperature),
         Int("m_iSerialSpeed", 0, 10000000, &P::m_iSerialSpeed),
+        // "N0 G1 *8" and the zero byte after it: the least a numbered command takes.
+        Int("m_iMaxLineLength", 9, 1000000, &P::m_iMaxLineLength),
         Float("GCodeDrawStart", 0, 1, &P::GCodeDrawStart),
         Float("GCodeDrawEnd", 0, 1, &P::GCodeDrawEnd),
         Int("ShellCount", 1, 10, &P::ShellCount),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -159,6 +160,7 @@ std::vector<SettingField> SettingFields(ProcessController& p) {
         {"RetractMinTravel", K::Float, &p.RetractMinTravel},
         {"FanLayer", K::Int, &p.FanLayer},
         {"FanSpeed", K::Int, &p.FanSpeed},
+        {"m_iMaxLineLength", K::Int, &p.m_iMaxLineLength},
         {"ShrinkFast", K::ShrinkFast, &p.ShrinkQuality},
         {"ShrinkNice", K::ShrinkNice, &p.ShrinkQuality},
     };
@@ -290,6 +292,24 @@ std::string WhyCannotApply(const XmlDocument& document, const std::string& path)
     return "";
 }
 
+// A setting given more than once is read from its first appearance, as
+// it always was; a save writes there too, so the file keeps meaning what
+// it meant.  Each such setting is told.
+std::vector<std::string> DuplicatedSettings(const XmlNode& element, const std::string& path) {
+    std::vector<std::string> messages;
+    std::map<std::string, int> seen;
+    for (int i = 0; i < element.AttributeCount(); ++i) ++seen[element.Attribute(i)->Name()];
+    for (int i = 0; i < element.AttributeCount(); ++i) {
+        std::string key = element.Attribute(i)->Name();
+        int& count = seen[key];
+        if (count < 2) continue;
+        messages.push_back(path + ": " + key + " is given " + std::to_string(count) + " times; using the first, \"" +
+                           element.FindAttribute(key)->Text() + "\"");
+        count = 0;  // told once
+    }
+    return messages;
+}
+
 }  // namespace
 
 std::vector<std::string> SettingsFileReadKeys() {
@@ -324,7 +344,8 @@ bool ProcessController::ApplySettingsFile(const std::string& path, int highestSe
         const XmlAttribute* attribute = element.FindAttribute(field.key);
         if (attribute && IsRead(field.kind)) ReadField(field, *attribute, highestSerialPort);
     }
-    loadProblems = RepairLoadedSettings(*this, element, path);
+    loadProblems = DuplicatedSettings(element, path);
+    for (const std::string& problem : RepairLoadedSettings(*this, element, path)) loadProblems.push_back(problem);
     return true;
 }
 
@@ -339,7 +360,9 @@ void ProcessController::LoadSettings(int highestSerialPort) {
         XmlAttribute* attribute = element->FindOrAddAttribute(fields[i].key, DefaultText(defaultFields[i]));
         ReadField(fields[i], *attribute, highestSerialPort);
     }
-    loadProblems = RepairLoadedSettings(*this, *element, settingsName + ".xml");
+    loadProblems = DuplicatedSettings(*element, settingsName + ".xml");
+    for (const std::string& problem : RepairLoadedSettings(*this, *element, settingsName + ".xml"))
+        loadProblems.push_back(problem);
     // A damaged file is not read at all: every setting has its default.
     if (document.Status() == XmlReadStatus::Damaged)
         loadProblems.insert(loadProblems.begin(),

@@ -11,6 +11,10 @@
 namespace {
 
 constexpr float kLargestVolume = 5000;
+// A layer's middle must land above the project's bottom and below its top.
+// Thinner than this, single-precision heights anywhere in the largest
+// volume (a step of 0.0005 mm at 5000 mm) cannot tell the two apart.
+constexpr double kThinnestPrintable = 0.001;
 
 struct PlacedBox {
     Vector3f min{INFINITY, INFINITY, INFINITY};
@@ -95,6 +99,13 @@ std::vector<std::string> ReasonsNotToConvert(const ProcessController& s) {
     double height = double(box.max.z) - box.min.z;
     if (!(height > 0)) {
         reasons.push_back("the project has no height: its facets lie flat in one plane");
+        return reasons;
+    }
+    if (height < kThinnestPrintable) {
+        char shown[128];
+        std::snprintf(shown, sizeof shown, "the project is only %g mm high: too thin for any layer (%g mm at least)",
+                      height, kThinnestPrintable);
+        reasons.push_back(shown);
         return reasons;
     }
     float raft = s.RaftEnable ? s.RaftSize : 0;

@@ -7,9 +7,9 @@ class ProcessController;
 
 // Why the project and settings of a record cannot be converted, one plain
 // message each; empty when they can.  Refused: a setting outside its range,
-// a project without facets or without height, and a placed project (the
-// files' transforms, the print margin, the raft) that does not fit the build
-// volume, saying by how much.  An axis of the volume that is 0 says nothing;
+// a project without facets, without height or too thin for a layer (under
+// 0.001 mm), and a placed project (the files' transforms, the print margin,
+// the raft) that does not fit the build volume, saying by how much.  An axis of the volume that is 0 says nothing;
 // the largest volume the settings allow then still bounds the project.
 std::vector<std::string> ReasonsNotToConvert(const ProcessController& settings);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "slicer/CuttingPlane.h"
 #include "slicer/ExtrusionRate.h"
 #include "slicer/Infill.h"
+#include "slicer/LayerHeights.h"
 #include "slicer/LinkedCuts.h"
 #include "slicer/NeighbourOutlines.h"
 #include "slicer/ParallelFor.h"
@@ -24,6 +26,8 @@
 #include "slicer/RegionFill.h"
 #include "slicer/Shrink.h"
 #include "slicer/SolidLayers.h"
+#include "slicer/ThinWallPath.h"
+#include "slicer/ThinCuts.h"
 
 namespace {
 
@@ -143,24 +147,60 @@ struct LayerStep {
 // part of the model, or run downward.
 std::vector<LayerStep> LayerSteps(const ProcessController& s, float low, float high, float printHeight) {
     std::vector<LayerStep> steps;
-    float sliceHeight = s.LayerThickness * 0.5f + low;
-    int layerNumber = 0;
-    bool layersRise = s.LayerThickness > 0;
-    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + high) {
-        steps.push_back({sliceHeight, printHeight, layerNumber});
-        ++layerNumber;
-        printHeight += s.LayerThickness;
-        float nextHeight = sliceHeight + s.LayerThickness;
-        layersRise = nextHeight > sliceHeight;
-        sliceHeight = nextHeight;
+    for (int n = 0; s.LayerThickness > 0; ++n) {
+        float middle = LayerMiddle(low, s.LayerThickness, n);
+        bool rises = steps.empty() || middle > steps.back().sliceHeight;
+        if (!rises || !(middle < s.LayerThickness * 0.5f + high)) break;
+        steps.push_back({middle, LayerPrintHeight(printHeight, s.LayerThickness, n), n});
     }
     return steps;
+}
+
+// For every file, where it is cut when no layer's middle reaches it.
+std::vector<std::optional<ThinCut>> ThinCuts(const std::vector<LayerStep>& steps,
+                                             const std::vector<std::pair<float, float>>& fileHeights,
+                                             float thickness) {
+    std::vector<float> middles;
+    for (const LayerStep& step : steps) middles.push_back(step.sliceHeight);
+    std::vector<std::optional<ThinCut>> cuts;
+    for (const std::pair<float, float>& heights : fileHeights)
+        cuts.push_back(ThinCutOf(middles, thickness, heights.first, heights.second));
+    return cuts;
+}
+
+// Drops the layers at the top that print nothing: those above every file's
+// top in which no thin file is cut.
+void DropLayersAboveTheTops(std::vector<LayerStep>& steps, float high,
+                            const std::vector<std::optional<ThinCut>>& thinCuts) {
+    auto thinCutIn = [&](size_t layer) {
+        return std::any_of(thinCuts.begin(), thinCuts.end(),
+                           [&](const std::optional<ThinCut>& cut) { return cut && cut->layer == layer; });
+    };
+    while (!steps.empty() && !(steps.back().sliceHeight <= high) && !thinCutIn(steps.size() - 1)) steps.pop_back();
+}
+
+float CutHeight(const std::optional<ThinCut>& thinCut, size_t layer, float middle) {
+    return thinCut && thinCut->layer == layer ? thinCut->height : middle;
+}
+
+// Replaces the planes of thin files among the `layers` cut from `first` on
+// by their cuts at their own heights.
+void CutThinFiles(std::vector<CuttingPlane>& planes, size_t first, size_t layers,
+                  const std::vector<std::optional<ThinCut>>& thinCuts, const std::vector<PlacedModel>& files,
+                  const LinkSettings& link) {
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::optional<ThinCut>& cut = thinCuts[f];
+        if (!cut || cut->layer < first || cut->layer >= first + layers) continue;
+        std::vector<PlacedModel> file;
+        file.emplace_back(files[f].model, files[f].transform);
+        planes[(cut->layer - first) * files.size() + f] = std::move(LinkedCuts({cut->height}, file, link, 1).front());
+    }
 }
 
 void CountLayer(Converter::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
                 bool laidMaterial) {
     if (laidMaterial) ++report.layersPrinted;
-    if (!(heights.first < sliceHeight && sliceHeight < heights.second)) return;
+    if (!(heights.first < sliceHeight && sliceHeight <= heights.second)) return;
     ++report.layersReached;
     if (!laidMaterial) ++report.layersEmpty;
 }
@@ -211,6 +251,8 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         if (std::isfinite(heights.second)) high = std::max(high, heights.second);
     }
     std::vector<LayerStep> steps = LayerSteps(s, low, high, printHeight);
+    std::vector<std::optional<ThinCut>> thinCuts = ThinCuts(steps, fileHeights, s.LayerThickness);
+    DropLayersAboveTheTops(steps, high, thinCuts);
     int threadCount = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // A few layers per thread at a time: the geometry of layers not yet
     // emitted is all that is kept.
@@ -227,9 +269,11 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
         for (size_t layer = 0; layer < neighbours.LayersToCut(first, layers, steps.size()); ++layer)
             heights.push_back(steps[first + layer].sliceHeight);
         std::vector<CuttingPlane> planes = LinkedCuts(heights, files, link, threadCount);
+        CutThinFiles(planes, first, heights.size(), thinCuts, files, link);
         neighbours.StartChunk(first, layers, planes);
         size_t planesToPrint = layers * files.size();
         std::vector<std::vector<Vector2f>> infill(planesToPrint);
+        std::vector<std::vector<RatedLine>> thinWalls(planesToPrint);
         // The loops replace only offsetPolygons; the neighbours read polygons.
         ParallelFor(planesToPrint, threadCount, [&](size_t k) {
             size_t layer = first + k / files.size();
@@ -237,6 +281,7 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
             LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
             infill[k] = loopsOrSolid ? LoopsAndInfill(job, planes[k], neighbours.Of(layer, k % files.size()))
                                      : InfillInsideShells(job, planes[k]);
+            thinWalls[k] = ThinWallMoves(s, planes[k], rate);
         });
         neighbours.EndChunk();
         for (size_t layer = 0; layer < layers; ++layer) {
@@ -252,8 +297,10 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
                 double eBefore = E;
                 MakeLayerGCode(state, E, planes[k], infill[k], s.gcode.Commands, step.printHeight, s.MinPrintSpeedXY,
                                s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, rate,
-                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, retraction);
-                CountLayer(report[f], fileHeights[f], step.sliceHeight,
+                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, retraction, thinWalls[k]);
+                report[f].chainsClosed += static_cast<int>(planes[k].chainsClosed);
+                report[f].chainsDropped += static_cast<int>(planes[k].chainsDropped);
+                CountLayer(report[f], fileHeights[f], CutHeight(thinCuts[f], first + layer, step.sliceHeight),
                            LaysMaterial(s.gcode.Commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }
         }

@@ -41,12 +41,16 @@ public:
     // files of object 0, then of object 1, ...): how many layers reach into
     // the file's height and how many of those print nothing for it (a cut
     // that never linked, or a shell too thin or too small to trace), and
-    // how many layers print anything of it at all.
+    // how many layers print anything of it at all.  Of the open chains in
+    // the cuts of its printed layers (a mesh with holes): how many were
+    // closed and how many were left out.
     struct FileReport {
         std::string location;
         int layersReached = 0;
         int layersEmpty = 0;
         int layersPrinted = 0;
+        int chainsClosed = 0;
+        int chainsDropped = 0;
     };
     std::vector<FileReport> report;
 };

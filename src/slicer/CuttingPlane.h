@@ -32,6 +32,10 @@ struct CuttingPlane {
     std::vector<Polygon> polygons;
     std::vector<Vector2f> vertices;
     std::vector<Polygon> offsetPolygons;
+    // Of the open chains the last CloseOutlines met: how many it closed and
+    // how many it left out.
+    size_t chainsClosed = 0;
+    size_t chainsDropped = 0;
 
     // Cuts the model, transformed by transform, with the plane at height z:
     // rebuilds Min, Max, lines and vertices and empties polygons.  Every line
@@ -43,14 +47,18 @@ struct CuttingPlane {
 
     // Joins the lines into closed outlines (polygons) and, when that works,
     // shrinks them into offsetPolygons (the nice or the fast method, by
-    // shellCount * shrinkDistance).  False when an outline does not close;
-    // the outlines closed before stay in polygons.  z is the drawing height.
+    // shellCount * shrinkDistance).  A cut whose lines do not close by
+    // themselves has its open chains closed (ChainClosing.h, with
+    // 2 * shrinkDistance as the line width).  An outline inside no other
+    // one runs clockwise (NestingOrientation.h).  False when closing the
+    // chains closes nothing or leaves out more than half the length of the
+    // lines; polygons then holds what was closed.  z is the drawing height.
     bool LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
                       SliceDrawing* drawing = nullptr);
     // Its two steps: joining the lines into polygons (the same result and
     // outlines as above), then shrinking them into offsetPolygons (which
     // LinkOutlines skips for a cut without vertices).
-    bool CloseOutlines(float z, SliceDrawing* drawing = nullptr);
+    bool CloseOutlines(float z, float lineWidth = 0, SliceDrawing* drawing = nullptr);
     void ShrinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
                         SliceDrawing* drawing = nullptr);
 

@@ -81,8 +81,10 @@ void EmitPlainMove(MoveContext& move, const Vector3f& from, const Vector3f& to, 
 }
 
 // The path points of a layer: infill lines first, then every shell edge as a
-// line of its own; entries 2i and 2i + 1 are the ends of line i.
-std::vector<Vector3f> CollectPathPoints(const CuttingPlane& plane, const std::vector<Vector2f>& infill, float z) {
+// line of its own, then the rated lines; entries 2i and 2i + 1 are the ends
+// of line i.
+std::vector<Vector3f> CollectPathPoints(const CuttingPlane& plane, const std::vector<Vector2f>& infill,
+                                        const std::vector<RatedLine>& ratedLines, float z) {
     std::vector<Vector3f> points;
     std::size_t pairedInfill = infill.size() - infill.size() % 2;
     for (std::size_t i = 0; i < pairedInfill; ++i) points.emplace_back(infill[i].x, infill[i].y, z);
@@ -94,6 +96,10 @@ std::vector<Vector3f> CollectPathPoints(const CuttingPlane& plane, const std::ve
             points.emplace_back(a.x, a.y, z);
             points.emplace_back(b.x, b.y, z);
         }
+    }
+    for (const RatedLine& line : ratedLines) {
+        points.emplace_back(line.from.x, line.from.y, z);
+        points.emplace_back(line.to.x, line.to.y, z);
     }
     return points;
 }
@@ -165,12 +171,18 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
                     float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
                     double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
-                    const Retraction& retraction) {
+                    const Retraction& retraction, const std::vector<RatedLine>& ratedLines) {
     state.LastPosition.z = z;
     if (state.LastLayerZ == 0) state.LastLayerZ = z;
 
-    NearestUnusedFinder nearest(CollectPathPoints(plane, infill, z));
+    NearestUnusedFinder nearest(CollectPathPoints(plane, infill, ratedLines, z));
     const std::vector<Vector3f>& path = nearest.Points();
+    // The rated lines are the last of the path.
+    std::size_t firstRated = path.size() / 2 - ratedLines.size();
+    auto rateOf = [&](int point) {
+        std::size_t line = static_cast<std::size_t>(point) / 2;
+        return line < firstRated ? extrusionFactor : ratedLines[line - firstRated].extrusionFactor;
+    };
     int i = nearest.Find(state.LastPosition);
     RetractionMoves filament{state, commands, E, incrementalE, use3D ? Retraction{} : retraction};
     // The nozzle rises to a layer with lines with the filament pulled back.
@@ -196,7 +208,7 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
         i = OtherEnd(i);
         nearest.MarkUsed(i);
         filament.Unretract(state.LastPosition);
-        EmitMove(state, state.LastPosition, path[i], accelerationDistance, extrusionFactor, commands, z,
+        EmitMove(state, state.LastPosition, path[i], accelerationDistance, rateOf(i), commands, z,
                  minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
         state.LastPosition = path[i];
         i = nearest.Find(state.LastPosition);

@@ -35,17 +35,25 @@ struct Retraction {
     float minTravel = 0;
 };
 
+// A line laid with its own filament per mm (one narrower than the others).
+struct RatedLine {
+    Vector2f from;
+    Vector2f to;
+    double extrusionFactor = 0;
+};
+
 // Appends one layer of one model file: the layer change, then every shell
-// edge of plane.offsetPolygons and every infill line (consecutive point pairs)
-// as an extruding move, ordered greedily by nearest end, with travel moves
-// between them.  An unpaired last infill point is ignored.
-// extrusionFactor is the filament per mm of line.  With retraction, the
-// switched extruder (use3D) never retracts, since it counts no E.
+// edge of plane.offsetPolygons, every infill line (consecutive point pairs)
+// and every rated line as an extruding move, ordered greedily by nearest
+// end, with travel moves between them.  An unpaired last infill point is
+// ignored.  extrusionFactor is the filament per mm of the shell and infill
+// lines.  With retraction, the switched extruder (use3D) never retracts,
+// since it counts no E.
 void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
                     float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
                     double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
-                    const Retraction& retraction = {});
+                    const Retraction& retraction = {}, const std::vector<RatedLine>& ratedLines = {});
 
 // Appends the commands of one move from -> to (extrusionFactor 0 for a
 // travel move): a single move at full speed, an accelerate-cruise-decelerate

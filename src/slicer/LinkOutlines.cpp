@@ -1,7 +1,9 @@
 #include <vector>
 
 #include "ports/SliceDrawing.h"
+#include "slicer/ChainClosing.h"
 #include "slicer/CuttingPlane.h"
+#include "slicer/NestingOrientation.h"
 #include "slicer/OutlineTracing.h"
 #include "slicer/Shrink.h"
 
@@ -24,9 +26,9 @@ void DrawPoints(SliceDrawing* drawing, const std::vector<Vector2f>& points, floa
     drawing->SetPointSize(1);
 }
 
-void DrawUnpairedVertices(SliceDrawing* drawing, const std::vector<Vector2f>& vertices,
-                          const std::vector<int32_t>& nearest, float z) {
+void DrawUnpairedVertices(SliceDrawing* drawing, const std::vector<Vector2f>& vertices, float z) {
     if (!drawing) return;
+    std::vector<int32_t> nearest = FindNearestVertices(vertices);
     std::vector<Vector2f> unpaired;
     for (size_t j = 0; j < vertices.size(); ++j)
         if (nearest[nearest[j]] != static_cast<int32_t>(j)) unpaired.push_back(vertices[j]);
@@ -39,21 +41,35 @@ void DrawOutlines(SliceDrawing* drawing, const std::vector<Polygon>& polygons, f
     for (const Polygon& polygon : polygons) drawing->DrawLineLoop(polygon.points, z);
 }
 
+// A cut that the trace could not close: its open chains closed instead.
+// False when that leaves the layer to a cut at another height.
+bool CloseOpenChainsOf(CuttingPlane& plane, float lineWidth) {
+    plane.polygons.clear();
+    ChainClosing closing = CloseOpenChains(plane.lines, plane.vertices, lineWidth, plane.polygons);
+    plane.chainsClosed = closing.closed;
+    plane.chainsDropped = closing.dropped;
+    return !plane.polygons.empty() && !(closing.droppedLength > 0.5 * closing.length);
+}
+
 }  // namespace
 
-bool CuttingPlane::CloseOutlines(float z, SliceDrawing* drawing) {
+bool CuttingPlane::CloseOutlines(float z, float lineWidth, SliceDrawing* drawing) {
+    chainsClosed = chainsDropped = 0;
     if (vertices.empty()) return true;
     if (!LinesInRange(lines, vertices.size())) return false;
     DrawPoints(drawing, vertices, 5, false, z);
 
+    // A cut that closes by its exact points is traced; one that does not
+    // (a mesh with holes or with corners that do not quite meet), or whose
+    // trace comes to a point where every line is used, has its chains
+    // closed.
     bool welded = WeldCoincidentVertices(lines, vertices);
-    if (!welded) {
-        std::vector<int32_t> nearest = FindNearestVertices(vertices);
-        DrawUnpairedVertices(drawing, vertices, nearest, z);
-        MergeNearestVertices(nearest, lines, vertices);
+    if (!welded) DrawUnpairedVertices(drawing, vertices, z);
+    if (!welded || !TraceOutlines(lines, vertices, polygons, true)) {
+        if (!CloseOpenChainsOf(*this, lineWidth)) return false;
+    } else {
+        OrientByNesting(polygons, std::vector<bool>(polygons.size(), false));
     }
-
-    if (!TraceOutlines(lines, vertices, polygons, welded)) return false;
     RemoveCollinearPoints(polygons, 0.001f);
     return true;
 }
@@ -70,7 +86,7 @@ void CuttingPlane::ShrinkOutlines(float z, float shrinkDistance, bool display, b
 bool CuttingPlane::LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
                                 SliceDrawing* drawing) {
     if (vertices.empty()) return true;
-    if (!CloseOutlines(z, drawing)) return false;
+    if (!CloseOutlines(z, 2 * shrinkDistance, drawing)) return false;
     ShrinkOutlines(z, shrinkDistance, display, nice, shellCount, drawing);
     return true;
 }

@@ -129,13 +129,13 @@ private:
 // A retry's model has its index already (its first failure made it while
 // stepping), so the threads only read it.  Only the plane a search ends in
 // is shrunk, once the search has settled.
-void Try(Attempt& attempt, PlacedModel& placed, bool useIndex) {
+void Try(Attempt& attempt, PlacedModel& placed, bool useIndex, float lineWidth) {
     if (useIndex)
         attempt.plane.Cut(placed.Index(), attempt.height);
     else
         attempt.plane.Cut(placed.model, attempt.height, placed.transform);
     attempt.shrink = !attempt.plane.vertices.empty();
-    attempt.linked = attempt.plane.CloseOutlines(attempt.height);
+    attempt.linked = attempt.plane.CloseOutlines(attempt.height, lineWidth);
     if (!attempt.linked) {
         attempt.plane = CuttingPlane();
         return;
@@ -166,7 +166,7 @@ std::vector<CuttingPlane> LinkedCuts(const std::vector<float>& heights, std::vec
             if (!search.done) round.Gather(search, models, ahead);
         ParallelFor(round.attempts.size(), threads, [&](size_t i) {
             Attempt& attempt = round.attempts[i];
-            Try(attempt, models[attempt.model], !firstRound);
+            Try(attempt, models[attempt.model], !firstRound, 2 * settings.shrinkDistance);
         });
         for (const Attempt& attempt : round.attempts)
             if (!attempt.linked) models[attempt.model].RecordFailure(attempt.height);

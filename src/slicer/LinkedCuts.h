@@ -40,7 +40,8 @@ private:
 };
 
 // For every height and model, the cut linked into outlines and shrunk: the
-// cut at the height, or, when its outlines do not close, at the lowest
+// cut at the height, or, when its outlines do not close (not even with its
+// open chains closed, see CuttingPlane::LinkOutlines), at the lowest
 // height above it in steps of 0.1 (each step added in single precision to
 // the one before) where they do; an empty plane when none below the model's
 // top does.  Result [h * models.size() + m] belongs to heights[h], models[m].

@@ -102,11 +102,10 @@ public:
         }
     }
 
-    // The first line in index order, other than current, with point as one
-    // of its ends; next receives the line's other end.  -1 when none.  With
-    // followDirection, an unused line leaving point in its own direction
-    // comes first: where two outlines touch at a corner, each goes on
-    // along itself.
+    // The first unused line in index order with point as one of its ends;
+    // next receives the line's other end.  -1 when none.  With
+    // followDirection, one leaving point in its own direction comes first:
+    // where two outlines touch at a corner, each goes on along itself.
     int32_t Continuing(int32_t current, int32_t point, int32_t& next, const std::vector<bool>& used,
                        bool followDirection) const {
         for (size_t at = first[point]; at < first[point + 1]; ++at) {
@@ -117,7 +116,7 @@ public:
         }
         for (size_t at = first[point]; at < first[point + 1]; ++at) {
             int32_t i = list[at];
-            if (i == current) continue;
+            if (i == current || used[i]) continue;
             next = lines[i].start == point ? lines[i].end : lines[i].start;
             return i;
         }
@@ -149,18 +148,19 @@ bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f
         int32_t point = lines[current].end;
         Polygon polygon;
         polygon.points.push_back(vertices[point]);
-        size_t limit = lines.size() + 100;
+        double forward = Distance(vertices[start], vertices[point]);
         while (point != start) {
-            if (limit == 0) return false;
             int32_t next = point;
             int32_t line = linesAt.Continuing(current, point, next, used, followDirection);
-            if (line < 0) return false;  // stuck: the walk could only repeat until the limit
+            if (line < 0) return false;  // stuck: every line at the point is used
+            double length = Distance(vertices[point], vertices[next]);
+            forward += lines[line].start == point ? length : -length;
             current = line;
             point = next;
             used[current] = true;
             polygon.points.push_back(vertices[point]);
-            --limit;
         }
+        if (followDirection && forward < 0) std::reverse(polygon.points.begin(), polygon.points.end());
         polygons.push_back(std::move(polygon));
         while (firstUnused < lines.size() && used[firstUnused]) ++firstUnused;
         if (firstUnused == lines.size()) return true;

@@ -26,10 +26,14 @@ void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& l
 bool WeldCoincidentVertices(std::vector<CutLine>& lines, std::vector<Vector2f>& vertices);
 
 // Walks the lines into closed outlines appended to polygons, each in the
-// direction of its first line.  False when a walk does not return to its
-// start within lines + 100 steps; the outlines closed before stay.  With
+// direction of its first line.  A walk goes on along the first unused line
+// at its point; it never walks a line twice.  False when a walk comes to a
+// point where every line is used before it returns to its start; the
+// outlines closed before stay.  With
 // followDirection (a welded cut, where every line is oriented and each
 // point ends an even number of lines), a walk goes on along an unused line
-// leaving its point first, so outlines touching at a point stay apart.
+// leaving its point first, so outlines touching at a point stay apart, and
+// an outline most of whose length runs against its lines (facets turned
+// inside out) is turned round.
 bool TraceOutlines(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
                    std::vector<Polygon>& polygons, bool followDirection = false);

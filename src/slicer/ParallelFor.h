@@ -29,7 +29,12 @@ void ParallelFor(size_t count, int threads, Work work) {
     };
     std::vector<std::thread> pool;
     int started = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(threads)));
-    for (int t = 1; t < started; ++t) pool.emplace_back(run);
+    // Short of threads or memory, the work runs on the threads that did start.
+    try {
+        pool.reserve(static_cast<size_t>(started));
+        for (int t = 1; t < started; ++t) pool.emplace_back(run);
+    } catch (...) {
+    }
     run();
     for (std::thread& thread : pool) thread.join();
     if (failure) std::rethrow_exception(failure);

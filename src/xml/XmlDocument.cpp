@@ -1,30 +1,24 @@
 #include "xml/XmlDocument.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 
 namespace {
 
-enum class FileRead { NotOpened, Read, Failed, NotARegularFile };
+enum class FileRead { NotOpened, Read, Refused };
 
-FileRead ReadWholeFile(const std::string& fileName, std::string& bytes) {
-    // A device or a pipe would be read without end (or block the open).
-    struct stat status {};
-    if (::stat(fileName.c_str(), &status) != 0) return FileRead::NotOpened;
-    if (!S_ISREG(status.st_mode)) return FileRead::NotARegularFile;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return FileRead::NotOpened;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok ? FileRead::Read : FileRead::Failed;
+// A device or a pipe would be read without end (or block the open): only
+// regular files are read.  why says why a file that is there was refused.
+FileRead ReadXmlFile(const std::string& fileName, std::string& bytes, std::string& why) {
+    InputFile input(fileName);
+    if (!input.file() && !input.refused()) return FileRead::NotOpened;
+    why = input.ReadAll(bytes);
+    return why.empty() ? FileRead::Read : FileRead::Refused;
 }
 
 }  // namespace
@@ -37,16 +31,26 @@ XmlDocument::XmlDocument(const std::string& fileName)
 XmlDocument XmlDocument::Open(const std::string& fileName) {
     XmlDocument document(fileName);
     std::string bytes;
-    switch (ReadWholeFile(fileName, bytes)) {
-        case FileRead::Read: document.Read(bytes); break;
+    std::string why;
+    FileRead read = ReadXmlFile(fileName, bytes, why);
+    if (read == FileRead::Read) {
+        try {
+            document.Read(bytes);
+        } catch (const std::bad_alloc&) {
+            document = XmlDocument(fileName);
+            why = OutOfMemoryWhileReading(bytes.size());
+            read = FileRead::Refused;
+        }
+    }
+    switch (read) {
+        case FileRead::Read:
         case FileRead::NotOpened: break;
-        // A file that opened but could not be read whole must not be
+        // A file that is there but could not be read whole must not be
         // replaced by a save of the little that was read.
-        case FileRead::Failed: document.hasFileName_ = false; break;
-        case FileRead::NotARegularFile:
+        case FileRead::Refused:
             document.hasFileName_ = false;
             document.status_ = XmlReadStatus::Damaged;
-            document.readError_ = {fileName, 1, "not a regular file (a folder, a device or a pipe)"};
+            document.readError_ = {fileName, 1, why};
             break;
     }
     return document;

@@ -13,9 +13,13 @@ std::string ShellQuote(const std::string& text) {
 }
 
 CliResult RunCli(const std::string& arguments, const std::string& workingDir) {
+    return RunCliUnder("", arguments, workingDir);
+}
+
+CliResult RunCliUnder(const std::string& prefix, const std::string& arguments, const std::string& workingDir) {
     TempDir capture;
     std::string outPath = capture.file("out"), errPath = capture.file("err");
-    std::string command = "cd " + ShellQuote(workingDir) + " && " + ShellQuote(VEXILO_CLI_PATH) + " " + arguments +
+    std::string command = "cd " + ShellQuote(workingDir) + " && " + prefix + " " + ShellQuote(VEXILO_CLI_PATH) + " " + arguments +
                           " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath) + " </dev/null";
     int status = std::system(command.c_str());
     CliResult result;

@@ -11,4 +11,6 @@ struct CliResult {
 };
 
 CliResult RunCli(const std::string& arguments, const std::string& workingDir);
+// The same, started by a shell prefix ("ulimit -v 4194304 && timeout 20").
+CliResult RunCliUnder(const std::string& prefix, const std::string& arguments, const std::string& workingDir);
 std::string ShellQuote(const std::string& text);

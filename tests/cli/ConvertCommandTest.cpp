@@ -79,7 +79,9 @@ const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s
 // The G-code of each example, fixed: a change that is meant to keep every
 // output (a faster path, a clean-up) must keep these.  (E words changed
 // once, when the running total went to double precision and five decimals;
-// everything else is as the first outputs were.)
+// and once when layer heights were reckoned afresh for every layer, which
+// drops an empty last layer, and quarter turns became exact, which moves
+// coordinates of turned models in the fifth digit.)
 struct ExampleJob {
     const char* file;
     float height;
@@ -120,9 +122,9 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
-                         testing::Values(ExampleJob{"cube-20mm.stl", 20, 45227, 0xf18304843789d593u},
-                                         ExampleJob{"cube-with-hole.stl", 10, 47257, 0xfd6d3aed5e14725au},
-                                         ExampleJob{"two-parts.rfo", 20, 93413, 0xd73e1b65e4149845u}),
+                         testing::Values(ExampleJob{"cube-20mm.stl", 20, 45008, 0xc4b74494d2360805u},
+                                         ExampleJob{"cube-with-hole.stl", 10, 47229, 0x6442b755b117af9au},
+                                         ExampleJob{"two-parts.rfo", 20, 93130, 0x9d87594cf8825249u}),
                          [](const testing::TestParamInfo<ExampleJob>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)
@@ -225,10 +227,10 @@ TEST(ConvertCommand, ZeroNormalsPrintAsTheCornersSay) {
 
 TEST(ConvertCommand, SaysWhichLayersPrintNothing) {
     TempDir dir;
-    // A plate with a wall 0.5 wide on it, thinner than two half extrusion
-    // widths: above the plate no layer has a shell.
+    // A plate with a wall 0.3 wide on it, narrower than half a line: above
+    // the plate no layer has a shell or a line.
     std::vector<Triangle> plate = MakeBox({0, 0, 0}, {30, 30, 1});
-    for (const Triangle& t : MakeBox({0, 0, 1}, {30, 0.5f, 10})) plate.push_back(t);
+    for (const Triangle& t : MakeBox({0, 0, 1}, {30, 0.3f, 10})) plate.push_back(t);
     ASSERT_TRUE(WriteStlText(dir.file("wall.stl"), plate));
     CliResult wall = RunCli("convert -o wall.gcode wall.stl", dir.path());
     ASSERT_EQ(wall.exitCode, 0) << wall.err;
@@ -244,4 +246,28 @@ TEST(ConvertCommand, SaysWhichLayersPrintNothing) {
     CliResult cube = RunCli("convert -o cube.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
     ASSERT_EQ(cube.exitCode, 0);
     EXPECT_EQ(cube.err.find("print nothing"), std::string::npos) << cube.err;
+}
+
+TEST(ConvertCommand, SaysHowManyOpenOutlinesWereClosedAndLeftOut) {
+    TempDir dir;
+    // A 10 x 10 x 2 box and a wall 0.4 x 10 x 2 beside it, both without
+    // their +x sides: every layer has one open outline of each.  The box's
+    // closes by its missing side; the wall's missing side is nearly all of
+    // its outline, and it is left out.
+    std::vector<Triangle> both = MakeBox({0, 0, 0}, {10, 10, 2}), open;
+    for (const Triangle& t : MakeBox({20, 0, 0}, {0.4f, 10, 2})) both.push_back(t);
+    for (const Triangle& t : both)
+        if (t.Normal.x < 0.5f) open.push_back(t);
+    ASSERT_TRUE(WriteStlText(dir.file("open.stl"), open));
+    CliResult run = RunCli("convert -o open.gcode open.stl", dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("open.stl: the mesh has holes; 5 open outlines of its layers were closed, 5 that could "
+                           "not be closed were left out\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("print nothing"), std::string::npos) << run.err;
+
+    CliResult cube = RunCli("convert -o cube.gcode " + ShellQuote(Example("cube-20mm.stl")), dir.path());
+    ASSERT_EQ(cube.exitCode, 0);
+    EXPECT_EQ(cube.err.find("holes"), std::string::npos) << cube.err;
 }

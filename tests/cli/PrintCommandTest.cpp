@@ -87,10 +87,12 @@ TEST_F(PrintCommandTest, UsageErrors) {
 }
 
 TEST_F(PrintCommandTest, UnreadableFileNamesTheFile) {
-    for (const char* name : {"missing.gcode", "."}) {
+    const std::pair<const char*, const char*> cases[] = {{"missing.gcode", "No such file or directory"},
+                                                         {".", "is a folder"}};
+    for (const auto& [name, why] : cases) {
         CliResult result = RunCli(std::string("print ") + name + " --port /dev/null", dir.path());
         EXPECT_EQ(result.exitCode, 1) << name;
-        EXPECT_EQ(result.err, std::string("vexilo-cli: ") + name + ": cannot be read\n");
+        EXPECT_EQ(result.err, std::string("vexilo-cli: ") + name + ": cannot be read: " + why + "\n");
     }
 }
 

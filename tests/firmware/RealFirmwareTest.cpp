@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "MarlinRunner.h"
 #include "NoiseRelay.h"
+#include "ReopeningRelay.h"
 #include "cli/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -103,6 +106,40 @@ TEST(RealFirmwareNoise, CountingJobIsExactWithTwoPercentOfLinesCorrupted) {
         << result.out.substr(result.out.size() > 3000 ? result.out.size() - 3000 : 0);
     EXPECT_GT(Occurrences(ReadFile(dir.file("relay.log")), " corrupt #"), 10);
     EXPECT_GT(Occurrences(result.out, "Resend:"), 0);
+}
+
+// The numbers of the numbered lines the host sent, in order.
+std::vector<int> SentNumbers(const std::string& out) {
+    std::vector<int> numbers;
+    const std::string marker = "SendData:N";
+    for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1))
+        numbers.push_back(std::stoi(out.substr(at + marker.size())));
+    return numbers;
+}
+
+// The board resets mid-job, as when its port is opened anew: Marlin greets
+// and boots again with its counter at 0 and the planner empty.  The print
+// stops with that reason, and no line of the job goes out twice.
+TEST(RealFirmwareReset, ResetMidJobStopsThePrintAndRunsNoLineAgain) {
+    TempDir dir;
+    MarlinRunner firmware(FirmwareImage(115200), dir.file("marlin-tty"), true);
+    ASSERT_TRUE(firmware.Ready());
+    ReopeningRelay relay(firmware.Port(), dir.file("resetting-tty"), 600);
+    ASSERT_TRUE(relay.Ready());
+    WriteFileBytes(dir.file("job.gcode"), CountingJob());
+    CliResult result = RunCli("print job.gcode --port " + ShellQuote(relay.Port()) + " --baud 115200", dir.path());
+    EXPECT_TRUE(relay.Reopened());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("The printer restarted during the print; printing stopped"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Print done"), std::string::npos);
+    std::vector<int> numbers = SentNumbers(result.out);
+    auto first = std::find(numbers.begin(), numbers.end(), 0);
+    ASSERT_NE(first, numbers.end());
+    for (auto number = first + 1; number != numbers.end(); ++number)
+        ASSERT_GT(*number, *(number - 1)) << "line " << *number << " went out after line " << *(number - 1);
+    EXPECT_GT(numbers.back(), 500);
+    EXPECT_LT(numbers.back(), 1000);
 }
 
 }  // namespace

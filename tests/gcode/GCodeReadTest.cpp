@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "gcode/GCode.h"
 #include "ports/GCodeText.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -137,6 +141,30 @@ TEST_F(GCodeReadTest, MissingFileEmptiesCommandsAndTextAndKeepsTheBounds) {
     gcode.Read(dir.path(), &text);  // a folder cannot be read as a file either
     EXPECT_TRUE(gcode.Commands.empty());
     ExpectPosition(gcode.BoundsMin, 1, 2, 3);
+}
+
+// A pipe without a writer once held "Load GCode" (and a script's read-back)
+// for ever; endless devices never ended.  Each is refused at once, saying
+// what it is, and nothing of an earlier file stays.
+TEST_F(GCodeReadTest, WhatIsNoRegularFileIsRefusedAtOnceSayingWhy) {
+    ASSERT_TRUE(MakeFifo(dir.file("pipe.gcode")));
+    ASSERT_TRUE(MakeSymlink(dir.file("pipe.gcode"), dir.file("link.gcode")));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("pipe.gcode"), "not a regular file but a pipe (FIFO)"},
+        {dir.file("link.gcode"), "not a regular file but a pipe (FIFO)"},
+        {"/dev/zero", "not a regular file but a character device"},
+        {dir.path(), "not a regular file but a folder"},
+        {dir.file("absent.gcode"), "No such file or directory"},
+    };
+    for (const auto& [path, why] : cases) {
+        ReadContent("G1 X1 Y2 Z3\n");
+        EXPECT_EQ(gcode.Read(path, &text), why) << path;
+        EXPECT_TRUE(gcode.Commands.empty()) << path;
+        EXPECT_EQ(text.Text(), "") << path;
+    }
+    std::string path = dir.file("job.gcode");
+    WriteFileBytes(path, "G1 X4\n");
+    EXPECT_EQ(gcode.Read(path, &text), "");
 }
 
 TEST_F(GCodeReadTest, WorksWithoutATextPort) {

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/RFO.h"
 #include "ports/MemoryObjectTree.h"
+#include "support/HostileFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempDir.h"
 
@@ -419,6 +422,46 @@ TEST_F(LoadProjectFixture, LocationsReachingOutsideTheFolderAreNotReadAndAreTold
     for (size_t i = 0; i < refusedCount; ++i)
         EXPECT_EQ(lines[i + 1], "\"" + refused[i].location + "\": " + refused[i].why);
     EXPECT_EQ(load.modelsNotLoaded, static_cast<int>(refusedCount));
+}
+
+// A location that stays inside the folder by its words can still lead out
+// through a symbolic link, of the model file or of a folder on its way.
+TEST_F(LoadProjectFixture, SymbolicLinksLeadingOutsideTheFolderAreNotFollowed) {
+    std::string inner = dir.file("project");
+    ASSERT_EQ(system(("mkdir -p '" + inner + "/sub'").c_str()), 0);
+    WriteFileBytes(inner + "/sub/ok.stl", Tetrahedron);
+    WriteFileBytes(dir.file("secret.stl"), Tetrahedron);
+    ASSERT_TRUE(MakeSymlink("../secret.stl", inner + "/relative.stl"));
+    ASSERT_TRUE(MakeSymlink(dir.file("secret.stl"), inner + "/absolute.stl"));
+    ASSERT_TRUE(MakeSymlink(dir.path(), inner + "/up"));
+    ASSERT_TRUE(MakeSymlink("sub/ok.stl", inner + "/inside.stl"));
+    ASSERT_TRUE(MakeSymlink("sub", inner + "/same"));
+    const std::string secret = std::filesystem::canonical(dir.file("secret.stl")).string();
+    const std::string leads = "a symbolic link leads outside the project's folder (to " + secret + ")";
+    struct Case {
+        std::string location;
+        const char* why;  // empty: loaded
+    };
+    const Case cases[] = {
+        {"relative.stl", leads.c_str()}, {"absolute.stl", leads.c_str()}, {"up/secret.stl", leads.c_str()},
+        {"inside.stl", ""},              {"same/ok.stl", ""},
+    };
+    std::string files;
+    for (const Case& c : cases) files += FileText(c.location);
+    WriteFileBytes(inner + "/p.xml", ProjectText(" version=\"0.1\"", ObjectText("o", files)));
+    Load(inner + "/p.xml");
+    ASSERT_EQ(rfo.Objects.size(), 1u);
+    std::vector<std::string> told;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        bool loaded = *c.why == '\0';
+        EXPECT_EQ(rfo.Objects[0].files[i].model.triangles.size(), loaded ? 4u : 0u) << c.location;
+        if (!loaded) told.push_back("\"" + c.location + "\": " + c.why);
+    }
+    std::vector<std::string> lines = AlertLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), told);
+    EXPECT_EQ(load.modelsNotLoaded, static_cast<int>(told.size()));
 }
 
 TEST_F(LoadProjectFixture, BareFileNameReadsModelsFromTheCurrentFolder) {

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "geometry/STLModel.h"
+#include "support/HostileFiles.h"
 #include "support/MeshFactory.h"
 #include "support/RecordingAlerts.h"
 #include "support/StlWriter.h"
@@ -56,6 +58,8 @@ TEST_F(StlHostileInputTest, DamagedTextIsStillReadAsText) {
         {"blanks and newlines before solid", " \t\n\n  " + boxText},
         {"blank line inside every facet", Replaced(boxText, "      vertex", "\n      vertex")},
         {"CR LF line ends", Replaced(boxText, "\n", "\r\n")},
+        {"CR line ends (old Mac)", Replaced(boxText, "\n", "\r")},
+        {"CR, LF and CR LF mixed", Replaced(Replaced(boxText, "loop\n", "loop\r"), "facet\n", "facet\r\n")},
         {"decimal commas", Replaced(boxText, ".", ",")},
         {"no solid line", body},
         {"zero padding after endsolid", boxText + std::string(300, '\0')},
@@ -92,6 +96,8 @@ TEST_F(StlHostileInputTest, BrokenTextIsRefusedWithItsLine) {
          "line 10: expected \"solid\", \"facet\", \"endsolid\" or \"color\", found \"hello\""},
         {"a zero byte with text after it", start + std::string(1, '\0') + "   vertex 0 1 0\n" + end,
          "line 6: a zero byte inside the text"},
+        {"an unknown line after CR line ends", Replaced(start + "   vertex 0 1 0\n" + end + "hello\n", "\n", "\r"),
+         "line 10: expected \"solid\", \"facet\", \"endsolid\" or \"color\", found \"hello\""},
         {"binary data after a solid line", "solid t\n" + std::string("\x01\x80\xff\x10 garbage\x7f") + std::string(90, 'q'),
          "line 2: expected \"solid\", \"facet\", \"endsolid\" or \"color\", found \"???? garbage?qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...\""},
     };
@@ -161,6 +167,23 @@ TEST_F(StlHostileInputTest, PathsThatAreNoRegularFileAreRefused) {
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(ReadPath(link));
     EXPECT_EQ(model.triangles.size(), box.size());
+}
+
+// The binary form announces its facet count; room for 2^32 - 1 of them
+// (200 GB) cannot be had, and a model cut short there is no model.
+TEST_F(StlHostileInputTest, ABinaryModelTooLargeForTheMemoryIsRefusedSayingSo) {
+    if (!CanCapAddressSpace()) GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+    const uint32_t count = 0xFFFFFFFF;
+    ASSERT_TRUE(MakeSparseFile(path, StlBinaryWithCount({}, count), 84 + 50 * uint64_t(count)));
+    EXPECT_EXIT(
+        {
+            CapAddressSpace(uint64_t(1) << 30);
+            bool read = model.Read(path, &alerts);
+            for (const std::string& text : alerts.texts) std::fprintf(stderr, "[%s]\n", text.c_str());
+            std::fflush(stderr);
+            std::_Exit(read || !model.triangles.empty() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "\\[Error reading file: .*model.stl: not enough memory to read its 4294967295 facets\\]");
 }
 
 TEST_F(StlHostileInputTest, MutatedTextModelsAreReadAsTextOrRefused) {

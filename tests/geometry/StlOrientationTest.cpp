@@ -1,6 +1,8 @@
 // Turning a model onto its largest box-touching flat side, and the moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,56 @@ TEST(StlOrientationTest, RotateKeepsMinAndLeavesCenter) {
     EXPECT_EQ(model.Center, Vector3f(-7, -7, -7));
     ExpectNear(model.triangles[0].Normal, {0, 0, -1}, 1e-6f);
     ExpectNear(model.triangles[8].Normal, {0, -1, 0}, 1e-6f);  // the -X side now faces -Y
+}
+
+// Quarter and half turns about an axis move every coordinate exactly: float
+// sines and cosines (cos(pi / 2) is -4.4e-8) would tilt the sides a hair,
+// so that a side that lay level no longer lay at one height.
+TEST(StlOrientationTest, TurnsAboutAnAxisMoveCornersExactly) {
+    struct Case {
+        const char* name;
+        Vector3f axis;
+        float angle;
+        Vector3f (*turned)(const Vector3f&);  // where a corner goes, before the shift back onto Min
+    };
+    const Case cases[] = {
+        {"x quarter", {1, 0, 0}, kPi / 2, [](const Vector3f& p) { return Vector3f(p.x, -p.z, p.y); }},
+        {"-y quarter", {0, -1, 0}, kPi / 2, [](const Vector3f& p) { return Vector3f(-p.z, p.y, p.x); }},
+        {"z three quarters", {0, 0, 9}, 3 * kPi / 2, [](const Vector3f& p) { return Vector3f(p.y, -p.x, p.z); }},
+        {"x half", {1, 0, 0}, kPi, [](const Vector3f& p) { return Vector3f(p.x, -p.y, -p.z); }},
+        {"y minus a quarter", {0, 1, 0}, -kPi / 2, [](const Vector3f& p) { return Vector3f(-p.z, p.y, p.x); }},
+        {"90 degrees typed", {1, 0, 0}, 90 * kPi / 180, [](const Vector3f& p) { return Vector3f(p.x, -p.z, p.y); }},
+    };
+    const std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 2.8f});
+    for (const Case& c : cases) {
+        STLModel model = ModelOf(box);
+        model.Rotate(c.axis, c.angle);
+        Vector3f low(1e9f, 1e9f, 1e9f);
+        for (const Triangle& t : box)
+            for (const Vector3f& p : {t.A, t.B, t.C})
+                for (int j = 0; j < 3; ++j) low[j] = std::min(low[j], c.turned(p)[j]);
+        for (size_t i = 0; i < box.size(); ++i) {
+            EXPECT_EQ(model.triangles[i].A, c.turned(box[i].A) - low) << c.name << " " << i;
+            EXPECT_EQ(model.triangles[i].B, c.turned(box[i].B) - low) << c.name << " " << i;
+            EXPECT_EQ(model.triangles[i].C, c.turned(box[i].C) - low) << c.name << " " << i;
+            EXPECT_EQ(model.triangles[i].Normal, c.turned(box[i].Normal)) << c.name << " " << i;
+        }
+    }
+}
+
+TEST(StlOrientationTest, OtherTurnsKeepTheirSinesAndCosines) {
+    const std::vector<Triangle> box = MakeBox({0, 0, 0}, {10, 20, 3});
+    STLModel model = ModelOf(box);
+    model.Rotate({0, 0, 1}, 1);  // one radian
+    Vector3f low(1e9f, 1e9f, 1e9f);
+    for (const Triangle& t : box)
+        for (const Vector3f& p : {t.A, t.B, t.C})
+            for (int j = 0; j < 3; ++j) low[j] = std::min(low[j], Rotate(p, 1, {0, 0, 1})[j]);
+    for (size_t i = 0; i < box.size(); ++i) {
+        ExpectNear(model.triangles[i].A, Rotate(box[i].A, 1, {0, 0, 1}) - low, 1e-5f, std::to_string(i));
+        ExpectNear(model.triangles[i].Normal, Rotate(box[i].Normal, 1, {0, 0, 1}), 1e-6f, std::to_string(i));
+    }
+    EXPECT_NE(model.triangles[4].Normal.x, std::round(model.triangles[4].Normal.x));  // the -Y side
 }
 
 TEST(StlOrientationTest, MoveToOriginShiftsCornersNotNormals) {

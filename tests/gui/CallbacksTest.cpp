@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "printer/PrintController.h"
+#include "support/HostileFiles.h"
 #include "support/MeshFactory.h"
 #include "support/StlWriter.h"
 #include "ui/Callbacks.h"
@@ -313,6 +314,35 @@ TEST_F(ProjectCallbacksTest, LoadStlOnTheSimplePageStartsANewProject) {
     chosenPath.clear();  // cancelled: nothing happens
     load->do_callback();
     EXPECT_EQ(controller->process.rfo.Objects.size(), 1u);
+}
+
+// A pipe or a device chosen in the window (often through a link) is refused
+// at once with an alert, whichever button loads it.
+TEST_F(ProjectCallbacksTest, FilesThatAreNoRegularFileAreRefusedWithAnAlert) {
+    ASSERT_TRUE(MakeFifo(dir.file("pipe")));
+    ASSERT_TRUE(MakeSymlink(dir.file("pipe"), dir.file("link.gcode")));
+    ASSERT_TRUE(MakeSymlink("/dev/zero", dir.file("zero.xml")));
+    struct Case {
+        int page;
+        const char* button;
+        std::string path;
+        std::string alert;
+    };
+    const std::string fifo = ": not a regular file but a pipe (FIFO)";
+    const Case cases[] = {
+        {0, "Load STL", dir.file("pipe"), "Error reading file: " + dir.file("pipe") + fifo},
+        {0, "Load GCode", dir.file("link.gcode"), "Error reading file: " + dir.file("link.gcode") + fifo},
+        {1, "Load RFO", dir.file("zero.xml"),
+         "Error reading file: " + dir.file("zero.xml") + ": not a regular file but a character device"},
+    };
+    for (const Case& c : cases) {
+        Fl_Widget* load = ButtonLabelled(c.page, c.button);
+        ASSERT_NE(load, nullptr) << c.button;
+        chosenPath = c.path;
+        alerts.texts.clear();
+        load->do_callback();
+        EXPECT_EQ(alerts.texts, std::vector<std::string>{c.alert}) << c.button;
+    }
 }
 
 TEST_F(ProjectCallbacksTest, ObjectNameWithNothingSelectedRenamesTheFirstObject) {

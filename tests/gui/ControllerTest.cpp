@@ -137,6 +137,25 @@ TEST_F(ControllerTest, ConversionSaysWhatAPrinterWouldDoInOneAlert) {
     EXPECT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
 }
 
+// A mesh with holes: the alert names the file and the open outlines
+// closed, before what a printer would make of the job.
+TEST_F(ControllerTest, ConversionSaysWhatItClosedOfAMeshWithHoles) {
+    std::vector<Triangle> open;
+    for (const Triangle& t : MakeBox({0, 0, 0}, {10, 10, 2}))
+        if (t.Normal.x < 0.5f) open.push_back(t);
+    ASSERT_TRUE(WriteStlBinary(dir.file("open.stl"), open));
+    controller->ReadStl(dir.file("open.stl"));
+    controller->InitEditors();
+    controller->ConvertToGCode();
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    const std::string& alert = alerts.texts[0];
+    EXPECT_EQ(alert.rfind("Before printing:\n- ", 0), 0u) << alert;
+    EXPECT_NE(alert.find("open.stl: the mesh has holes; 5 open outlines of its layers were closed, 0 that could not "
+                         "be closed were left out\n- Line "),
+              std::string::npos)
+        << alert;
+}
+
 TEST_F(ControllerTest, TextCommandsChangeOnlyTheText) {
     controller->AddText("G28\n");
     controller->AddText("G1 X5");

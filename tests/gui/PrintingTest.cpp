@@ -69,4 +69,26 @@ TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
     Fl::unlock();
 }
 
+// A line the firmware's buffer cannot hold stops the job before its first
+// line, with the line's number; the window stays ready to print.
+TEST_F(PrintingTest, PrintRefusesALineTooLongForTheFirmware) {
+    Fl::lock();
+    FirmwareSimulator firmware;
+    controller->process.m_sPortName = firmware.SlavePath();
+    controller->process.m_iSerialSpeed = 115200;
+    controller->process.FileLogginEnabled = false;
+    Show();
+    controller->AddText("; job\nG1 X1 F1500\nG1 X1 Y" + std::string(100, '1') + "\nG1 X2\n");
+    controller->Print();
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0].rfind("In the G-code, line 3 is ", 0), 0u) << alerts.texts[0];
+    EXPECT_NE(alerts.texts[0].find("(95 bytes with line number and checksum, setting m_iMaxLineLength 96)"),
+              std::string::npos);
+    RunUntil([] { return false; }, 300);
+    for (const AcceptedLine& line : firmware.Accepted()) EXPECT_LT(line.number, 0) << line.text;
+    EXPECT_FALSE(controller->serial.IsPrinting());
+    controller->ConnectToPrinter(false);
+    Fl::unlock();
+}
+
 }  // namespace

@@ -132,6 +132,8 @@ TEST_F(FlowControlTest, FirmwareWithoutOkAfterItsResendRequestDoesNotStallTheJob
     RunJob(firmware, job, 30000);
     ExpectAcceptedInOrder(firmware, job);
     EXPECT_GT(firmware.ResendRequests(), 0);
+    // The requested line goes after a quiet moment, not after a probe.
+    EXPECT_EQ(view.LogStartingWith("Sending:M105").size(), 1u);  // the connection's
 }
 
 TEST_F(FlowControlTest, LostAcknowledgementsDoNotStallTheJob) {
@@ -281,6 +283,92 @@ TEST_F(FlowControlTest, FirmwareThatFallsSilentStopsTheJobWithAReason) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(WireLines(firmware).size(), wire);
     EXPECT_EQ(view.LogStartingWith("Sending:M105").size(), 3u);  // the connection's and two probes
+}
+
+// The board resets mid-job: the reply on its way is cut, its greeting comes
+// glued to it (or not at all), the counter is 0 and the planner empty.
+// Nothing of the job may run again.
+struct RestartCase {
+    const char* name;
+    std::string cut;
+    bool greets;
+    const char* reason;
+};
+
+class RestartMidJob : public FlowControlTest, public testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartMidJob, StopsTheJobAndRunsNoLineAgain) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.restartAfterAccepted = 201;  // the reset and lines 0 to 199
+    options.restartCut = GetParam().cut;
+    options.restartGreets = GetParam().greets;
+    FirmwareSimulator firmware(options);
+    ConnectTo(firmware);
+    serial->SendNumbered("M110", -1);
+    serial->StartJob(MakeJob(600));
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 20000));
+    EXPECT_NE(serial->StopReason().find(GetParam().reason), std::string::npos) << serial->StopReason();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(firmware.Accepted().size(), 201u);
+    EXPECT_EQ(finishPrintCalls, 0);
+    EXPECT_EQ(view.PrintsFinished(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartMidJob,
+    testing::Values(RestartCase{"GreetingAlone", "", true, "The printer restarted during the print; printing stopped"},
+                    RestartCase{"AfterACutEcho", "echo:N", true, "The printer restarted during the print; printing stopped"},
+                    RestartCase{"AfterACutWord", "ech", true, "The printer restarted during the print; printing stopped"},
+                    RestartCase{"AfterACutAcknowledgement", "o", true,
+                                "The printer restarted during the print; printing stopped"},
+                    RestartCase{"WithoutAGreeting", "", false, "asked for line 1 again after it had taken line"}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+
+// Another firmware's resend request, "rs N", with "ok" after it.
+TEST_F(FlowControlTest, FirmwareAskingWithRsTakesEveryLineOnceInOrder) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.shortResend = true;
+    options.corruptShare = 0.03;
+    options.seed = 4;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(400);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+    EXPECT_GT(firmware.ResendRequests(), 5);
+    EXPECT_EQ(view.LogStartingWith("Sending:M105").size(), 1u);  // the connection's: no probe was needed
+}
+
+TEST_F(FlowControlTest, HaltedFirmwareStopsTheJobAtOnceWithItsWords) {
+    FirmwareSimulator::Options options;
+    options.baud = 115200;
+    options.haltAfterAccepted = 100;
+    FirmwareSimulator firmware(options);
+    ConnectTo(firmware);
+    serial->SendNumbered("M110", -1);
+    serial->StartJob(MakeJob(500));
+    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_NE(serial->StopReason().find("Printer halted. kill() called!"), std::string::npos) << serial->StopReason();
+    EXPECT_EQ(finishPrintCalls, 0);
+}
+
+// A zero byte after every reply, so that most chunks hold one between two
+// replies: no reply may be lost with it (each lost "ok" would cost a probe).
+TEST_F(FlowControlTest, ZeroBytesBetweenRepliesLoseNoReply) {
+    FirmwareSimulator::Options options;
+    options.zeroAfterReplies = true;
+    options.corruptShare = 0.02;
+    options.seed = 6;
+    FirmwareSimulator firmware(options);
+    std::vector<std::string> job = MakeJob(400);
+    RunJob(firmware, job, 30000);
+    ExpectAcceptedInOrder(firmware, job);
+    EXPECT_EQ(view.LogStartingWith("Sending:M105").size(), 1u);  // the connection's: no probe was needed
 }
 
 TEST_F(FlowControlTest, EmptyJobEndsOnceTheResetIsAcknowledged) {

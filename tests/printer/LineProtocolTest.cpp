@@ -7,6 +7,8 @@
 //   "start N"        a job of N lines starts, as "job N" does after its reset
 //   "now TEXT"       an unnumbered command (SendNow)
 //   "< TEXT"         a reply line from the firmware
+//   "bytes TEXT"     reply bytes as they come off the line, split into lines
+//                    on the way: \n, \r, \0, \xHH and \\ stand for their bytes
 //   "+ MS"           MS milliseconds pass, then a tick
 //   "> A B ..."      what went out since the last check: "N<i>" for a numbered
 //                    line, the command text for an unnumbered one; "> -" nothing
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "printer/LineProtocol.h"
+#include "printer/ReplyLineSplitter.h"
 #include "printer/WireFormat.h"
 
 namespace {
@@ -80,6 +83,10 @@ private:
         } else if (op == "<") {
             Reply(arg);
             return;
+        } else if (op == "bytes") {
+            std::string bytes = Unescaped(arg);
+            for (const std::string& reply : splitter_.Append(bytes.data(), bytes.size()).lines) Reply(reply);
+            return;
         } else if (op == "+") {
             now_ += std::chrono::milliseconds(std::stoi(arg));
             protocol_.Tick(now_, steps);
@@ -138,6 +145,24 @@ private:
         return text.substr(0, text.find(' '));
     }
 
+    static std::string Unescaped(const std::string& text) {
+        std::string bytes;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\\' || i + 1 == text.size()) {
+                bytes += text[i];
+                continue;
+            }
+            char code = text[++i];
+            if (code == 'x' && i + 2 < text.size()) {
+                bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+                continue;
+            }
+            bytes += code == 'n' ? '\n' : code == 'r' ? '\r' : code == '0' ? '\0' : code;
+        }
+        return bytes;
+    }
+
     static std::string Joined(const std::vector<std::string>& parts) {
         std::string joined;
         for (const std::string& part : parts) joined += (joined.empty() ? "" : " ") + part;
@@ -145,6 +170,7 @@ private:
     }
 
     LineProtocol protocol_;
+    ReplyLineSplitter splitter_;
     LineProtocol::Time now_{};
     std::vector<std::string> written_;
     int done_ = 0;
@@ -239,9 +265,79 @@ const ScriptCase kCases[] = {
       "< ok", "> N2", "< ok", "= done"}},
     {"a restarted firmware stops the job",
      {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "< ok", "> -"}},
+    // The reset cuts the reply the firmware was sending: its greeting comes glued to it.
+    {"a greeting after a cut echo stops the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< echo:Nstart", "= stopped The printer restarted during the print",
+      "< echo: External Reset", "< ok", "+ 5000", "> -"}},
+    {"a greeting after a cut word stops the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< echstart", "= stopped The printer restarted during the print"}},
+    {"a greeting after a cut acknowledgement acknowledges nothing and stops the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< okstart", "= stopped The printer restarted during the print", "> -"}},
+    {"Marlin's banner alone stops the job",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< ok", "< echo: Last Updated: 2018-01-20 | Author: (none, default config)",
+      "= stopped The printer restarted during the print"}},
+    {"the boot text after the greeting does not stop a job started at once",
+     {"job 3", "< echo: External Reset", "< Marlin 1.1.9",
+      "< echo: Last Updated: 2018-01-20 | Author: (none, default config)", "= printing", "< ok", "> N0 N1 N2",
+      "< ok", "< ok", "< ok", "= done"}},
+    {"lines that only look like a greeting change nothing",
+     {"job 4", "< ok", "> N0 N1 N2 N3", "< PID Autotune start", "< echo:send M999 to restart", "< //action:start",
+      "= printing", "< ok", "< ok", "< ok", "< ok", "= done"}},
+    {"a request for a line before the last acknowledged one stops the job",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "< ok", "< ok", "> N4 N5 N6",
+      "< Error:Line Number is not Last Line Number+1, Last Line: 0", "< Resend: 1", "< ok",
+      "= stopped asked for line 1 again after it had taken line 2", "+ 300", "> -"}},
+    // The reset loses the lines on the way; a probe's answer writes them off.
+    {"lines written off by a probe do not let a restarted firmware rewind the job",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "< ok", "< ok", "> N4 N5 N6", "+ 3000", "> M105",
+      "< ok T:250.0 /0.0", "> N7", "< Error:Line Number is not Last Line Number+1, Last Line: 0", "< Resend: 1",
+      "< ok", "= stopped asked for line 1 again after it had taken line 2"}},
+    {"a request for the last acknowledged line is served",
+     {"job 4", "< ok", "> N0 N1 N2 N3", "< ok", "< ok", "< Resend: 1", "< ok", "+ 100", "> N1", "< ok", "> N2",
+      "< ok", "> N3", "< ok", "= done"}},
+    {"rs asks for a line as Resend: does, and its ok takes nothing",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< rs 1", "< ok", "< rs 1", "< ok", "> -", "+ 100", "> N1",
+      "< ok", "> N2", "< ok", "> N3", "< ok", "> N4", "< ok", "> N5", "< ok", "= done"}},
+    {"resend requests in any spacing",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< Resend:0", "< ok", "< resend : 0", "< ok", "< rs:0", "< ok", "< RS  0",
+      "< ok", "> -", "+ 100", "> N0", "< ok", "> N1"}},
+    // A firmware that names the rejected line only in its error line.
+    {"a line error without a request asks for the line after its last line",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< Error:checksum mismatch, Last Line: 0", "< ok", "> -",
+      "+ 100", "> N1", "< ok", "> N2"}},
+    {"a line error without its last line asks for the oldest line on the way",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< Error:checksum mismatch", "< ok", "> -", "+ 100", "> N0", "< ok",
+      "> N1"}},
+    {"a halted firmware stops the job at once",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< Error:Printer halted. kill() called!",
+      "= stopped The printer halted: \"Error:Printer halted. kill() called!\"", "+ 130000", "> -"}},
+    {"!! stops the job at once",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< !! Emergency stop", "= stopped !! Emergency stop"}},
+    {"kill() stops the job at once",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< KILL caused by too much inactive time - kill() called",
+      "= stopped kill() called"}},
+    {"a stopped firmware stops the job at once",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< Error:MINTEMP triggered, system stopped! Heater_ID: 0",
+      "= stopped MINTEMP triggered"}},
+    {"a zero byte is dropped alone",
+     {"job 6", "bytes ok\\r\\n", "> N0 N1 N2 N3", "bytes ok\\n\\0ok\\n\\0\\0ok\\n", "> N4 N5", "bytes o\\0k\\n\\0",
+      "bytes ok\\n\\0", "= printing", "bytes \\0ok\\r", "= done"}},
+    {"bytes that cannot be text are dropped alone",
+     {"job 2", "bytes \\xff\\x7f", "bytes ok\\n", "> N0 N1", "bytes \\x03o\\x1bk\\x7f\\n\\xfe", "bytes ok\\n", "= done"}},
+    {"without an ok after its resend request the requested line goes after the quiet moment",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< Resend: 0", "< Resend: 0", "+ 100", "> N0", "< ok", "> N1", "< ok",
+      "> N2"}},
     {"echo, busy and position lines free nothing",
-     {"job 5", "< ok", "> N0 N1 N2 N3", "< echo:Unknown command: \"*121\"", "< ECHO:x", "< busy: processing",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< echo:Unknown command: \"G1 X0 *121\"", "< ECHO:x", "< busy: processing",
       "< X:75.00 Y:75.00 Z:0.00", "< T:250.0 /250.0", "> -", "< ok", "> N4"}},
+    // The tail of a damaged line, run as a command of its own.
+    {"an unknown command that was not sent is the oldest line damaged: that line goes again",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< echo:Unknown command: \"^1 G1 X1\"", "< ok", "> -",
+      "< Error:Line Number is not Last Line Number+1, Last Line: 0", "< Resend: 1", "< ok", "+ 100", "> N1",
+      "< ok", "> N2"}},
+    {"an unknown command behind a rejected line frees nothing",
+     {"job 8", "< ok", "> N0 N1 N2 N3", "< ok", "> N4", "< Resend: 1", "< ok", "< echo:Unknown command: \"X1\"",
+      "< ok", "< Resend: 1", "< ok", "+ 100", "> N1", "< ok", "> N2"}},
     {"huh? and ok with text acknowledge",
      {"job 3", "< ok", "> N0 N1 N2", "< huh? G1", "< ok 12", "< ok", "= done"}},
     {"a temperature answer acknowledges what went before the request",

@@ -75,7 +75,8 @@ TEST_F(PrintControllerJobTest, JobArrivesNumberedInOrderAndFinishes) {
         EXPECT_EQ(accepted[i].number, expected[i].first) << i;
         EXPECT_EQ(accepted[i].text, expected[i].second) << i;
     }
-    EXPECT_TRUE(firmware.WaitForManualCommand("M111 S7", 0, 5000));
+    // The debug mask is the firmware's own until the user changes it.
+    EXPECT_EQ(ManualCommandsSince(0), Strings{});
     EXPECT_EQ(view.ProgressMaximum(), 4);
     EXPECT_EQ(view.ProgressLabels(), (Strings{"Printing", "Print done"}));
     EXPECT_EQ(view.LogClears(), 1);
@@ -83,6 +84,29 @@ TEST_F(PrintControllerJobTest, JobArrivesNumberedInOrderAndFinishes) {
     EXPECT_EQ(buttons.Pause(), (ToggleState{"Pause", false, false}));
     EXPECT_FALSE(serial.IsPrinting());
     EXPECT_EQ(serial.LineCount(), 0u);
+}
+
+// A mask the user chose goes out once per connection: at once when the
+// printer is connected, else at the next job's start.
+TEST_F(PrintControllerJobTest, DebugMaskTheUserChoseGoesOutOncePerConnection) {
+    serial.SetDebugMask(3);
+    serial.SendDebugLevel();  // no connection yet: goes nowhere
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    text.Append("G28\nG1 X1\n");
+    controller.StartPrint();
+    ASSERT_TRUE(finished.WaitFor(1, 10000));
+    EXPECT_EQ(ManualCommandsSince(0), Strings{"M111 S3"});
+    size_t before = firmware.ManualCommands().size();
+    controller.StartPrint();
+    ASSERT_TRUE(finished.WaitFor(2, 10000));
+    EXPECT_EQ(ManualCommandsSince(before), Strings{});
+
+    serial.SetDebugMask(5);
+    serial.SendDebugLevel();
+    before = firmware.ManualCommands().size();
+    controller.StartPrint();
+    ASSERT_TRUE(finished.WaitFor(3, 10000));
+    EXPECT_EQ(ManualCommandsSince(before), Strings{"M111 S5"});  // the toggle's, none at the start
 }
 
 TEST_F(PrintControllerJobTest, TextThatIsNoGCodeIsRefusedBeforeAnythingIsSent) {

@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"SeveralInOneChunk", {"ok\nok T:20.0 /0.0\nResend: 3\r\nok"}, {"ok", "ok T:20.0 /0.0", "Resend: 3"},
                   "ok"},
         SplitCase{"EmptyLinesSkipped", {"\r\n\n\rok\n\n\nstart\r\r"}, {"ok", "start"}, ""},
-        SplitCase{"ZeroByteEndsTheChunk", {std::string("ok\nst\0art\n", 10), "\n"}, {"ok", "st"}, ""},
+        // Dropped alone: the rest of the chunk is read.
+        SplitCase{"ZeroByteIsDropped", {std::string("ok\nst\0art\n\0ok\n", 14), "\n"}, {"ok", "start", "ok"}, ""},
+        SplitCase{"BytesThatCannotBeTextAreDropped", {"\xffo\x03k\x7f\x1b\n\xc0\xf5ok T:20\xb0\n"},
+                  {"ok", "ok T:20\xb0"}, ""},
+        SplitCase{"UnfinishedUtf8IsKept", {"echo:25\xc2", "\xb0" "C\n"}, {"echo:25\xc2\xb0" "C"}, ""},
         SplitCase{"LineEndInTheNextChunk", {"Resend: 1", "2\n"}, {"Resend: 12"}, ""}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 

@@ -227,9 +227,10 @@ TEST_F(ProfilesTest, ProfileKeysAreTheConversionsKeysOfTheSettingsFile) {
                             "RaftBaseThickness", "UseIncrementalEcode", "FilamentDiameter", "RetractLength", "FanSpeed",
                             "m_fVolume.x", "PrintMargin.z", "ShrinkNice", "ApronEnable"})
         EXPECT_TRUE(holds(keys, key)) << key;
-    for (const char* key : {"m_sPortName", "m_iSerialSpeed", "CustomButton1Text", "CustomButton20Label", "Notes",
-                            "PolygonHue", "GCodeMoveVal", "DisplayGCode", "DrawLineNumbers", "CuttingPlaneValue",
-                            "GCodeDrawStart", "FileLogginEnabled", "TempUpdateSpeed", "ShrinkFast", "PolygonOpasity"})
+    for (const char* key : {"m_sPortName", "m_iSerialSpeed", "m_iMaxLineLength", "CustomButton1Text",
+                            "CustomButton20Label", "Notes", "PolygonHue", "GCodeMoveVal", "DisplayGCode",
+                            "DrawLineNumbers", "CuttingPlaneValue", "GCodeDrawStart", "FileLogginEnabled",
+                            "TempUpdateSpeed", "ShrinkFast", "PolygonOpasity"})
         EXPECT_FALSE(holds(keys, key)) << key;
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string> WrittenKeys() {
         "LuminanceShowsSpeed", "RaftEnable", "ApronEnable", "ApronPreview", "ApronSize", "ApronHeight",
         "ApronCoverageX", "ApronCoverageY", "ApronDistanceToObject", "ApronInfillDistance", "FilamentDiameter",
         "FirstLayerAtLayerHeight", "PerimeterCount", "SolidTopLayers", "SolidBottomLayers", "RetractLength",
-        "RetractSpeed", "RetractMinTravel", "FanLayer", "FanSpeed", "ShrinkFast", "ShrinkNice"};
+        "RetractSpeed", "RetractMinTravel", "FanLayer", "FanSpeed", "m_iMaxLineLength", "ShrinkFast", "ShrinkNice"};
     keys.insert(keys.end(), std::begin(rest), std::end(rest));
     return keys;
 }
@@ -135,6 +135,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated) {
     EXPECT_TRUE(record.ApronPreview);
     EXPECT_EQ(record.ShrinkQuality, 0);
     EXPECT_EQ(record.m_iSerialSpeed, 19200);
+    EXPECT_EQ(record.m_iMaxLineLength, 96);
     EXPECT_EQ(record.m_sPortName, "COM5");
     EXPECT_EQ(record.CustomButtonLabels[19], "Custom button 20");
     EXPECT_EQ(record.CustomButtonTexts[0], "");
@@ -325,6 +326,7 @@ void SetEveryField(ProcessController& p) {
         p.CustomButtonLabels[i] = "Label <" + std::to_string(i) + ">";
     }
     p.m_iSerialSpeed = 115200;
+    p.m_iMaxLineLength = 256;
     float* floats[] = {
         &p.RaftSize, &p.RaftMaterialPrDistanceRatio, &p.RaftRotation, &p.RaftBaseDistance, &p.RaftBaseThickness,
         &p.RaftBaseTemperature, &p.RaftInterfaceMaterialPrDistanceRatio, &p.RaftRotationPrLayer,
@@ -378,6 +380,7 @@ TEST_F(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(loaded.CustomButtonTexts, expected.CustomButtonTexts);
     EXPECT_EQ(loaded.CustomButtonLabels, expected.CustomButtonLabels);
     EXPECT_EQ(loaded.m_iSerialSpeed, expected.m_iSerialSpeed);
+    EXPECT_EQ(loaded.m_iMaxLineLength, expected.m_iMaxLineLength);
     EXPECT_EQ(loaded.RaftBaseLayerCount, expected.RaftBaseLayerCount);
     EXPECT_EQ(loaded.RaftInterfaceLayerCount, expected.RaftInterfaceLayerCount);
     EXPECT_EQ(loaded.ShellCount, expected.ShellCount);
@@ -442,6 +445,28 @@ TEST_F(SettingsFile, NumbersThatDoNotParseTakeTheirDefaultAndAreReported) {
     EXPECT_EQ(loaded.loadProblems,
               (std::vector<std::string>{file + "RaftSize \"abc\" is not a number; using 1.33 instead",
                                         file + "m_iSerialSpeed \"fast\" is not a number; using 19200 instead"}));
+}
+
+// The firmware's line limit has no control: a hand-edited file is held to
+// what a numbered command needs at least.
+TEST_F(SettingsFile, LineLimitOutsideItsRangeIsReplacedAndReported) {
+    const std::string file = record.settingsName + ".xml: ";
+    const struct {
+        const char* text;
+        int expected;
+        std::string message;
+    } cases[] = {
+        {"4", 9, "m_iMaxLineLength \"4\" is outside 9 to 1e+06; using 9 instead"},
+        {"-96", 9, "m_iMaxLineLength \"-96\" is outside 9 to 1e+06; using 9 instead"},
+        {"2000000000", 1000000, "m_iMaxLineLength \"2000000000\" is outside 9 to 1e+06; using 1e+06 instead"},
+        {"long", 96, "m_iMaxLineLength \"long\" is not a number; using 96 instead"},
+    };
+    for (const auto& c : cases) {
+        WriteSettingsElement(std::string("m_iMaxLineLength=\"") + c.text + "\"");
+        ProcessController loaded = Loaded();
+        EXPECT_EQ(loaded.m_iMaxLineLength, c.expected) << c.text;
+        EXPECT_EQ(loaded.loadProblems, std::vector<std::string>{file + c.message}) << c.text;
+    }
 }
 
 // Values a hand-edited file may hold that no control would give: each is

@@ -77,6 +77,8 @@ TEST(ConversionCheck, ProjectsThatCannotBePrintedAreRefusedSayingWhy) {
          "the project has no facets to print\n"},
         {"flattened by its transform", ProjectOf(MakeBox({0, 0, 0}, {20, 20, 20}), Scaled(0, 0, 0)),
          "the project has no height: its facets lie flat in one plane\n"},
+        {"thinner than a layer can find", ProjectOf(MakeBox({0, 0, 0}, {20, 20, 1e-30f})),
+         "the project is only 1e-30 mm high: too thin for any layer (0.001 mm at least)\n"},
     };
     for (Case& c : cases) {
         Converter converter;

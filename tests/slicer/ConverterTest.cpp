@@ -78,21 +78,33 @@ ProcessController SlabProject() {
     return s;
 }
 
-TEST(ConverterTest, SliceAndPrintHeightsAreRunningSingleSums) {
-    ProcessController s = SlabProject();
+TEST(ConverterTest, SliceAndPrintHeightsAreReckonedAfreshForEveryLayer) {
+    // Layer n is cut at low + (n + 1/2) t and printed at margin + n t, each
+    // reckoned in double from the first layer with t = 0.4 (the thickness as
+    // written, not the float 0.4000000060).  Summed up layer by layer in
+    // floats, the cut of layer 7 would come out at 3.0000002, off the face
+    // at z 3 of a model, and a 26th layer would start above the top.
+    ProcessController s;
+    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 10}));
+    s.UpdateProjectBounds(nullptr);
     s.PrintMargin = {10, 10, 0.5f};
     Converted run = Convert(s);
-    ASSERT_EQ(run.progress.values.size(), 6u);
-    const double slices[] = {0, 0.2, 0.6, 1.0, 1.4, 1.8};
-    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(run.progress.values[i], slices[i], 1e-6);
+    ASSERT_EQ(run.progress.values.size(), 26u);
+    EXPECT_EQ(run.progress.values[0], 0);
     std::vector<float> heights = LayerHeights(s);
-    ASSERT_EQ(heights.size(), 5u);
-    const float prints[] = {0.5f, 0.9f, 1.3f, 1.7f, 2.1f};
-    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(heights[i], prints[i], 1e-6f);
+    ASSERT_EQ(heights.size(), 25u);
+    const double t = 0.4;
+    for (int n = 0; n < 25; ++n) {
+        EXPECT_EQ(run.progress.values[n + 1], static_cast<float>((n + 0.5) * t)) << n;
+        EXPECT_EQ(heights[n], static_cast<float>(0.5f + n * t)) << n;
+    }
+    EXPECT_EQ(run.progress.values[8], 3.0f);
+    EXPECT_EQ(run.progress.values[25], 9.8f);
+    EXPECT_EQ(heights[24], 10.1f);
     EXPECT_EQ(run.progress.labels, (std::vector<std::string>{"Converting", "Done"}));
-    EXPECT_EQ(run.progress.maxima, (std::vector<double>{2}));
-    EXPECT_EQ(run.progress.eventRuns, 5);
-    EXPECT_EQ(Occurrences(run.text, "LAYER"), 5u);
+    EXPECT_EQ(run.progress.maxima, (std::vector<double>{10}));
+    EXPECT_EQ(run.progress.eventRuns, 25);
+    EXPECT_EQ(Occurrences(run.text, "LAYER"), 25u);
     EXPECT_EQ(run.text.rfind("START\n", 0), 0u);
     EXPECT_EQ(run.text.substr(run.text.size() - 4), "END\n");
     EXPECT_EQ(s.printOffset, Vector3f(10, 10, 0.5f));
@@ -153,38 +165,67 @@ TEST(ConverterTest, EveryFileGetsItsOwnLayerChangeGroup) {
     EXPECT_EQ(Occurrences(run.text, "LAYER"), 10u);
 }
 
-TEST(ConverterTest, FailingCutRetriesHigherAndPrintsAtTheLayersHeight) {
-    // Beside the slab: a box without its +x side up to z 0.45, which cannot
-    // link, and a box that starts at z 0.45.  Layer 0 (slice 0.2) links only
-    // at 0.5, so it prints the second box too.
+// Beside the slab (x 0 to 10): a box that starts at z 0.45 (x 20 to 25), and
+// an open box (x 40 on) of the width and depth given, up to z 0.45,
+// without its +x side (and its -x side).
+std::vector<Triangle> SlabWithOpenBox(float openWidth, float openDepth, bool openAtBothEnds) {
     std::vector<Triangle> triangles = MakeBox({0, 0, 0}, {10, 10, 2});
-    std::vector<Triangle> open = MakeBox({40, 0, 0}, {5, 5, 0.45f});
-    open.erase(std::remove_if(open.begin(), open.end(), [](const Triangle& t) { return t.Normal.x > 0.5f; }),
+    std::vector<Triangle> open = MakeBox({40, 0, 0}, {openWidth, openDepth, 0.45f});
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](const Triangle& t) {
+                                  return t.Normal.x > 0.5f || (openAtBothEnds && t.Normal.x < -0.5f);
+                              }),
                open.end());
     std::vector<Triangle> upper = MakeBox({20, 0, 0.45f}, {5, 5, 1.55f});
     triangles.insert(triangles.end(), open.begin(), open.end());
     triangles.insert(triangles.end(), upper.begin(), upper.end());
+    return triangles;
+}
+
+bool ReachesX(const std::vector<GCodeCommand>& moves, float from, float to) {
+    for (const GCodeCommand& c : moves)
+        if (c.Position.x > from && c.Position.x < to) return true;
+    return false;
+}
+
+TEST(ConverterTest, FailingCutRetriesHigherAndPrintsAtTheLayersHeight) {
+    // The open box is two lines 30 long and 15 apart: spanning both gaps
+    // would take more than kChordShare of their length, and leaving them
+    // out more than half the cut's, so layer 0 (slice 0.2) is cut again,
+    // and links at 0.5, where it prints the upper box too.
     ProcessController s;
-    AddFile(s, triangles);
+    AddFile(s, SlabWithOpenBox(30, 15, true));
     s.UpdateProjectBounds(nullptr);
     s.ShellOnly = true;
-    Convert(s);
-    auto reachesUpperBox = [](const std::vector<GCodeCommand>& moves) {
-        for (const GCodeCommand& c : moves)
-            if (c.Position.x > 30 && c.Position.x < 35) return true;
-        return false;
-    };
-    auto reachesOpenBox = [](const std::vector<GCodeCommand>& moves) {
-        for (const GCodeCommand& c : moves)
-            if (c.Position.x > 50) return true;
-        return false;
-    };
+    Converter converter;
+    Convert(s, converter);
     std::vector<float> heights = LayerHeights(s);
     ASSERT_EQ(heights.size(), 5u);
     EXPECT_FLOAT_EQ(heights[0], 0);
-    EXPECT_TRUE(reachesUpperBox(MovesOfLayer(s, 0)));
-    EXPECT_FALSE(reachesOpenBox(MovesOfLayer(s, 0)));
+    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 0), 30, 35));
+    EXPECT_FALSE(ReachesX(MovesOfLayer(s, 0), 50, 1e9f));
     EXPECT_FALSE(MovesOfLayer(s, 0).empty());
+    EXPECT_EQ(converter.report[0].chainsClosed, 0);
+    EXPECT_EQ(converter.report[0].chainsDropped, 0);
+}
+
+TEST(ConverterTest, OpenBoxIsClosedAtItsOwnHeightAndCounted) {
+    // Without its +x side the open box's cut is one chain round three sides,
+    // closed by the missing side: layer 0 prints it at its own height, and
+    // not the upper box above it.
+    ProcessController s;
+    AddFile(s, SlabWithOpenBox(5, 5, false));
+    s.UpdateProjectBounds(nullptr);
+    s.ShellOnly = true;
+    Converter converter;
+    Convert(s, converter);
+    // The moves are 10 over, by the print margin.
+    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 0), 50, 56));
+    EXPECT_FALSE(ReachesX(MovesOfLayer(s, 0), 30, 36));
+    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 2), 30, 36));
+    ASSERT_EQ(converter.report.size(), 1u);
+    EXPECT_EQ(converter.report[0].chainsClosed, 1);
+    EXPECT_EQ(converter.report[0].chainsDropped, 0);
 }
 
 TEST(ConverterTest, MeshThatNeverLinksEndsAtItsTopWithOnlyLayerChanges) {
@@ -299,7 +340,7 @@ TEST(ConverterTest, ReplacesThePreviousOutputAndCommands) {
 TEST(ConverterReport, CountsPerFileTheLayersThatPrintNothing) {
     ProcessController s;
     AddFile(s, MakeBox({0, 0, 0}, {10, 10, 4}));
-    AddFile(s, MakeBox({20, 0, 0}, {20, 0.5f, 4}));  // thinner than two half extrusion widths
+    AddFile(s, MakeBox({20, 0, 0}, {20, 0.3f, 4}));  // narrower than half a line
     AddFile(s, MakeBox({0, 20, 0}, {10, 10, 2}), 1);
     s.rfo.Objects[0].files[0].location = "cube.stl";
     s.rfo.Objects[0].files[1].location = "wall.stl";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/Matrix4f.h"
 #include "slicer/OutlineTracing.h"
 #include "slicer/SliceIndex.h"
@@ -188,8 +191,9 @@ TEST(LinkOutlinesTest, EmptyCutLinksAtOnceWithoutDrawing) {
     EXPECT_TRUE(drawing.calls.empty());
 }
 
-TEST(LinkOutlinesTest, OpenChainFailsAndKeepsEarlierOutlines) {
-    // A closed cube beside a cube that lost one side facet.
+TEST(LinkOutlinesTest, OpenChainIsClosedAcrossTheFacetItLacks) {
+    // A closed cube beside a cube that lost one side facet: at z 5 its cut
+    // misses half of its +x side.
     std::vector<Triangle> triangles = MakeBox({0, 0, 0}, {10, 10, 10});
     std::vector<Triangle> broken = MakeBox({20, 0, 0}, {10, 10, 10});
     for (size_t i = 0; i < broken.size(); ++i)
@@ -202,7 +206,34 @@ TEST(LinkOutlinesTest, OpenChainFailsAndKeepsEarlierOutlines) {
     CuttingPlane plane;
     plane.Cut(model, 5, Matrix4f::Identity());
     RecordingSliceDrawing drawing;
+    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1, &drawing));
+    EXPECT_EQ(plane.chainsClosed, 1u);
+    EXPECT_EQ(plane.chainsDropped, 0u);
+    ASSERT_EQ(plane.polygons.size(), 2u);
+    const std::vector<Vector2f> intact = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const std::vector<Vector2f> closed = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
+    bool intactFirst = SameCycle(plane.polygons[0].points, intact, 1e-5f);
+    EXPECT_TRUE(SameCycle(plane.polygons[intactFirst ? 0 : 1].points, intact, 1e-5f));
+    EXPECT_TRUE(SameCycle(plane.polygons[intactFirst ? 1 : 0].points, closed, 1e-5f));
+    EXPECT_EQ(plane.offsetPolygons.size(), 2u);
+    EXPECT_EQ(drawing.Count("colour 1 1 0 1"), 1u);
+}
+
+TEST(LinkOutlinesTest, CutThatLeavesOutMoreThanHalfItsLengthFailsAndKeepsWhatClosed) {
+    // A closed cube beside a long box open at both ends: its cut is two
+    // lines 40 long and 20 apart.  Spanning both gaps would take more than
+    // kChordShare of their length.
+    std::vector<Triangle> triangles = MakeBox({0, 0, 0}, {10, 10, 10});
+    std::vector<Triangle> tube = MakeBox({20, 0, 0}, {40, 20, 10});
+    tube.erase(std::remove_if(tube.begin(), tube.end(), [](const Triangle& t) { return std::fabs(t.Normal.x) > 0.5f; }),
+               tube.end());
+    triangles.insert(triangles.end(), tube.begin(), tube.end());
+    CuttingPlane plane;
+    plane.Cut(ModelOf(triangles), 5, Matrix4f::Identity());
+    RecordingSliceDrawing drawing;
     EXPECT_FALSE(plane.LinkOutlines(5, 0.35f, false, false, 1, &drawing));
+    EXPECT_EQ(plane.chainsClosed, 0u);
+    EXPECT_EQ(plane.chainsDropped, 2u);
     ASSERT_EQ(plane.polygons.size(), 1u);
     EXPECT_TRUE(SameCycle(plane.polygons[0].points, {{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}},
                           1e-5f));

@@ -11,6 +11,7 @@
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "slicer/Infill.h"
+#include "slicer/LayerHeights.h"
 #include "slicer/Shrink.h"
 #include "slicer/OutlineTracing.h"
 #include "slicer/SliceIndex.h"
@@ -162,11 +163,13 @@ TEST(NearestVerticesTest, TreeSearchEqualsTheFullScanOnCutsOfADamagedTorus) {
 }
 
 void ExpectSameTrace(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices) {
-    std::vector<Polygon> fast, reference;
-    bool fastOk = TraceOutlines(lines, vertices, fast);
-    bool referenceOk = TraceOutlinesBySearch(lines, vertices, reference);
-    ASSERT_EQ(fastOk, referenceOk);
-    ASSERT_TRUE(SamePolygons(fast, reference));
+    for (bool followDirection : {false, true}) {
+        std::vector<Polygon> fast, reference;
+        bool fastOk = TraceOutlines(lines, vertices, fast, followDirection);
+        bool referenceOk = TraceOutlinesBySearch(lines, vertices, reference, followDirection);
+        ASSERT_EQ(fastOk, referenceOk) << "following the direction " << followDirection;
+        ASSERT_TRUE(SamePolygons(fast, reference)) << "following the direction " << followDirection;
+    }
 }
 
 TEST(TraceOutlinesTest, IndexedWalkEqualsTheLineSearch) {
@@ -216,7 +219,7 @@ TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
         MakeTessellatedSolid(8000),
         DamageMesh(MakeBoxWithHole({0, 0, 0}, {20, 20, 10}, 8), MeshDamage{0.1, 0.1, 0.1, 0.3f, 4}),
     };
-    int linked = 0, failed = 0;
+    int linked = 0, repaired = 0, failed = 0;
     for (const std::vector<Triangle>& mesh : meshes) {
         STLModel model = ModelOf(mesh);
         for (float z = 0.05f; z < model.Max.z; z += 0.7f) {
@@ -224,16 +227,22 @@ TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
             fast.Cut(model, z, Matrix4f::Identity());
             reference = fast;
             bool fastOk = fast.LinkOutlines(z, 0.35f, false, false, 1);
-            bool referenceOk = LinkOutlinesByReference(reference);
+            bool referenceOk = LinkOutlinesByReference(reference, 0.7f);
             ASSERT_EQ(fastOk, referenceOk) << "z " << z;
             ASSERT_TRUE(SameBits(fast.vertices, reference.vertices));
             ASSERT_TRUE(SameLines(fast.lines, reference.lines));
             ASSERT_TRUE(SamePolygons(fast.polygons, reference.polygons)) << "z " << z;
-            (fastOk ? linked : failed) += 1;
+            ASSERT_EQ(fast.chainsClosed, reference.chainsClosed) << "z " << z;
+            ASSERT_EQ(fast.chainsDropped, reference.chainsDropped) << "z " << z;
+            bool closedChains = fast.chainsClosed + fast.chainsDropped > 0;
+            (!fastOk ? failed : closedChains ? repaired : linked) += 1;
         }
     }
+    // The damage leaves cuts that close by themselves, cuts whose open
+    // chains are closed, and a few that even that cannot save.
     EXPECT_GT(linked, 10);
-    EXPECT_GT(failed, 10);
+    EXPECT_GT(repaired, 10);
+    EXPECT_GT(failed, 0);
 }
 
 // The conversion as its steps read, with the plain cut for every retry and
@@ -243,17 +252,18 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
     float width = s.ExtrudedMaterialWidth * 0.5f;
     bool nice = s.ShrinkQuality != 0;
     auto link = [&](CuttingPlane& plane) {
-        if (!LinkOutlinesByReference(plane)) return false;
+        if (!LinkOutlinesByReference(plane, 2 * width)) return false;
         if (nice && !plane.vertices.empty()) ShrinkNice(plane, width, 0, s.ShellCount);
         if (!nice && !plane.vertices.empty()) ShrinkFast(plane, width, 0, false, s.ShellCount);
         return true;
     };
     s.gcode.Commands.clear();
     double E = 0;
-    float printHeight = s.PrintMargin.z;
-    int layer = 0;
-    for (float z = s.LayerThickness * 0.5f + s.projectMin.z; z < s.LayerThickness * 0.5f + s.projectMax.z;
-         z += s.LayerThickness, printHeight += s.LayerThickness, ++layer) {
+    for (int layer = 0;; ++layer) {
+        float z = LayerMiddle(s.projectMin.z, s.LayerThickness, layer);
+        float printHeight = LayerPrintHeight(s.PrintMargin.z, s.LayerThickness, layer);
+        // Up to the last layer whose middle lies at or below the top.
+        if (!(s.LayerThickness > 0 && z <= s.projectMax.z)) break;
         const STLModel& model = s.rfo.Objects[0].files[0].model;
         Matrix4f m = s.rfo.WorldTransform(0, 0);
         m.m[12] += s.PrintMargin.x;
@@ -307,6 +317,7 @@ TEST(ConverterTest, ConversionOfDamagedMeshesEqualsTheStraightforwardOne) {
         converter.ConvertToGCode(s, fast, "S", "L", "E", nullptr);
         EXPECT_EQ(fast, reference) << "variant " << variant;
         EXPECT_GT(fast.size(), 2000u);
+        EXPECT_GT(converter.report[0].chainsClosed, 0) << "variant " << variant;
     }
 }
 

@@ -7,9 +7,11 @@
 #include "settings/ProcessController.h"
 #include "slicer/CuttingPlane.h"
 #include "slicer/Infill.h"
+#include "slicer/LayerHeights.h"
 #include "slicer/LayerPath.h"
 #include "slicer/Raft.h"
 #include "slicer/Shrink.h"
+#include "slicer/ThinWallPath.h"
 
 namespace {
 
@@ -76,10 +78,15 @@ std::string ConvertByReference(ProcessController& s) {
         MakeRaft(s, state, printHeight, E);
         raft = s.RaftSize;
     }
-    int layerNumber = 0;
-    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
-    bool layersRise = s.LayerThickness > 0;
-    while (layersRise && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+    // Layer n: cut at its middle, low + (n + 1/2) thickness, and printed at
+    // the first print height + n thickness (LayerHeights.h); the last layer
+    // is the last whose middle lies at or below the top.  (A model no middle
+    // reaches, thinner than half a layer, is not handled here.)
+    const float firstPrintHeight = printHeight;
+    for (int layerNumber = 0; s.LayerThickness > 0; ++layerNumber) {
+        float sliceHeight = LayerMiddle(s.projectMin.z, s.LayerThickness, layerNumber);
+        if (!(sliceHeight <= s.projectMax.z)) break;
+        printHeight = LayerPrintHeight(firstPrintHeight, s.LayerThickness, layerNumber);
         for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
             for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
                 Matrix4f transform = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
@@ -87,15 +94,11 @@ std::string ConvertByReference(ProcessController& s) {
                 transform.m[13] += s.PrintMargin.y + raft;
                 CuttingPlane plane = CutAndLink(s, s.rfo.Objects[i].files[j].model, transform, sliceHeight);
                 std::vector<Vector2f> infill = Infill(s, plane, sliceHeight, printHeight, layerNumber);
+                std::vector<RatedLine> thinWalls = ThinWallMoves(s, plane, s.extrusionFactor);
                 MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
                                s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
-                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration);
+                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, {}, thinWalls);
             }
-        ++layerNumber;
-        printHeight += s.LayerThickness;
-        float nextHeight = sliceHeight + s.LayerThickness;
-        layersRise = nextHeight > sliceHeight;
-        sliceHeight = nextHeight;
     }
     std::string output;
     s.gcode.RenderText(output, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText, s.UseIncrementalEcode);

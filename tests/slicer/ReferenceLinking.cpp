@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "slicer/ChainClosing.h"
+#include "slicer/NestingOrientation.h"
 #include "slicer/OutlineTracing.h"
 
 std::vector<int32_t> FindNearestVerticesByScan(const std::vector<Vector2f>& vertices) {
@@ -24,7 +26,7 @@ std::vector<int32_t> FindNearestVerticesByScan(const std::vector<Vector2f>& vert
 }
 
 bool TraceOutlinesBySearch(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
-                           std::vector<Polygon>& polygons) {
+                           std::vector<Polygon>& polygons, bool followDirection) {
     if (lines.empty()) return true;
     std::vector<bool> used(lines.size(), false);
     size_t current = 0;
@@ -34,26 +36,23 @@ bool TraceOutlinesBySearch(const std::vector<CutLine>& lines, const std::vector<
         int32_t point = lines[current].end;
         Polygon polygon;
         polygon.points.push_back(vertices[point]);
-        size_t limit = lines.size() + 100;
+        double forward = Distance(vertices[start], vertices[point]);
         while (point != start) {
-            if (limit == 0) return false;
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (i == current) continue;
-                if (lines[i].start == point) {
-                    point = lines[i].end;
-                    current = i;
-                    break;
-                }
-                if (lines[i].end == point) {
-                    point = lines[i].start;
-                    current = i;
-                    break;
-                }
-            }
+            size_t found = lines.size();
+            for (size_t i = 0; i < lines.size() && followDirection && found == lines.size(); ++i)
+                if (!used[i] && lines[i].start == point) found = i;
+            for (size_t i = 0; i < lines.size() && found == lines.size(); ++i)
+                if (!used[i] && (lines[i].start == point || lines[i].end == point)) found = i;
+            if (found == lines.size()) return false;
+            int32_t next = lines[found].start == point ? lines[found].end : lines[found].start;
+            double length = Distance(vertices[point], vertices[next]);
+            forward += lines[found].start == point ? length : -length;
+            current = found;
+            point = next;
             used[current] = true;
             polygon.points.push_back(vertices[point]);
-            --limit;
         }
+        if (followDirection && forward < 0) polygon.points = {polygon.points.rbegin(), polygon.points.rend()};
         polygons.push_back(polygon);
         size_t next = 0;
         while (next < lines.size() && used[next]) ++next;
@@ -87,11 +86,18 @@ void RemoveCollinearPointsByErasing(std::vector<Polygon>& polygons, float tolera
     }
 }
 
-bool LinkOutlinesByReference(CuttingPlane& plane) {
+bool LinkOutlinesByReference(CuttingPlane& plane, float lineWidth) {
     if (plane.vertices.empty()) return true;
-    std::vector<int32_t> nearest = FindNearestVerticesByScan(plane.vertices);
-    MergeNearestVertices(nearest, plane.lines, plane.vertices);
-    if (!TraceOutlinesBySearch(plane.lines, plane.vertices, plane.polygons)) return false;
+    bool welded = WeldCoincidentVertices(plane.lines, plane.vertices);
+    if (!welded || !TraceOutlinesBySearch(plane.lines, plane.vertices, plane.polygons, true)) {
+        plane.polygons.clear();
+        ChainClosing closing = CloseOpenChains(plane.lines, plane.vertices, lineWidth, plane.polygons);
+        plane.chainsClosed = closing.closed;
+        plane.chainsDropped = closing.dropped;
+        if (plane.polygons.empty() || closing.droppedLength > 0.5 * closing.length) return false;
+    } else {
+        OrientByNesting(plane.polygons, std::vector<bool>(plane.polygons.size(), false));
+    }
     RemoveCollinearPointsByErasing(plane.polygons, 0.001f);
     return true;
 }

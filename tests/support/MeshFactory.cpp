@@ -52,6 +52,32 @@ std::vector<Triangle> MakeBox(const Vector3f& min, const Vector3f& size) {
     return out;
 }
 
+std::vector<Triangle> MakeDividedBox(const Vector3f& min, const Vector3f& size, int divisions) {
+    int n = std::max(divisions, 1);
+    // One list of grid lines per axis, so that every side meets its
+    // neighbours at bit-for-bit equal corners.
+    std::vector<float> xs, ys, zs;
+    for (int i = 0; i <= n; ++i) {
+        xs.push_back(min.x + size.x * i / n);
+        ys.push_back(min.y + size.y * i / n);
+        zs.push_back(min.z + size.z * i / n);
+    }
+    float x0 = xs.front(), x1 = xs.back(), y0 = ys.front(), y1 = ys.back(), z0 = zs.front(), z1 = zs.back();
+    std::vector<Triangle> out;
+    // corner(a, b) of one side, with the corners of MakeBox's quads in the same turn.
+    auto side = [&](auto corner) {
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) AddQuad(out, corner(a, b), corner(a + 1, b), corner(a + 1, b + 1), corner(a, b + 1));
+    };
+    side([&](int a, int b) { return Vector3f(xs[b], ys[a], z0); });  // -Z
+    side([&](int a, int b) { return Vector3f(xs[a], ys[b], z1); });  // +Z
+    side([&](int a, int b) { return Vector3f(xs[a], y0, zs[b]); });  // -Y
+    side([&](int a, int b) { return Vector3f(xs[b], y1, zs[a]); });  // +Y
+    side([&](int a, int b) { return Vector3f(x0, ys[b], zs[a]); });  // -X
+    side([&](int a, int b) { return Vector3f(x1, ys[a], zs[b]); });  // +X
+    return out;
+}
+
 std::vector<Triangle> MakeBoxWithHole(const Vector3f& min, const Vector3f& size, float holeSide) {
     Vector3f max = min + size;
     float hx0 = min.x + (size.x - holeSide) / 2, hx1 = hx0 + holeSide;

@@ -13,6 +13,10 @@
 // An axis-aligned box from min, two triangles per side (12 facets).
 std::vector<Triangle> MakeBox(const Vector3f& min, const Vector3f& size);
 
+// The same box with every side divided into divisions by divisions squares
+// (12 * divisions^2 facets).
+std::vector<Triangle> MakeDividedBox(const Vector3f& min, const Vector3f& size, int divisions);
+
 // A box from min with a square through-hole of side holeSide along Z, centred
 // in X and Y (32 facets).
 std::vector<Triangle> MakeBoxWithHole(const Vector3f& min, const Vector3f& size, float holeSide);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <utility>
@@ -21,12 +23,14 @@ struct Segment {
 struct Facet {
     double corner[3][3];
     double zMin, zMax;
+    size_t file;
 };
 
 std::vector<Facet> PlacedFacets(const ProcessController& s) {
     std::vector<Facet> facets;
+    size_t file = 0;
     for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
+        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j, ++file) {
             Matrix4f m = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
             m.m[12] += s.PrintMargin.x;
             m.m[13] += s.PrintMargin.y;
@@ -41,15 +45,18 @@ std::vector<Facet> PlacedFacets(const ProcessController& s) {
                 }
                 f.zMin = std::min({f.corner[0][2], f.corner[1][2], f.corner[2][2]});
                 f.zMax = std::max({f.corner[0][2], f.corner[1][2], f.corner[2][2]});
+                f.file = file;
                 facets.push_back(f);
             }
         }
     return facets;
 }
 
-std::vector<Segment> CutFacets(const std::vector<Facet>& facets, double z) {
+// Each facet cut at its file's height.
+std::vector<Segment> CutFacets(const std::vector<Facet>& facets, const std::vector<double>& fileHeights) {
     std::vector<Segment> segments;
     for (const Facet& f : facets) {
+        double z = fileHeights[f.file];
         if (f.zMax < z || f.zMin > z) continue;
         Point2 ends[2];
         int found = 0;
@@ -219,17 +226,70 @@ void AuditLayer(const Footprint& footprint, const std::vector<Move>& moves, floa
 
 }  // namespace
 
+namespace {
+
+// The shortest decimal that reads back as the float: 0.2 for 0.2f.
+double AsWritten(float value) {
+    char text[32];
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtof(text, nullptr) == value) return std::strtod(text, nullptr);
+    }
+    return value;
+}
+
+// Layer n is cut at low + (n + 1/2) thickness, the thickness as written.
+std::vector<float> LayerMiddles(const ProcessController& s) {
+    std::vector<float> middles;
+    for (size_t n = 0; s.LayerThickness > 0; ++n) {
+        float middle = static_cast<float>(s.projectMin.z + (n + 0.5) * AsWritten(s.LayerThickness));
+        if (!(middle < s.LayerThickness * 0.5f + s.projectMax.z)) break;
+        middles.push_back(middle);
+    }
+    return middles;
+}
+
+// Every file's height in every layer, [layer][file]: the layer's middle,
+// except for a file no middle reaches (above its bottom, at or below its
+// top): in the layer it fills most, at the middle of the part it fills.
+std::vector<std::vector<double>> CutHeights(const std::vector<Facet>& facets, const std::vector<float>& middles,
+                                            double thickness) {
+    size_t files = 0;
+    for (const Facet& f : facets) files = std::max(files, f.file + 1);
+    std::vector<std::vector<double>> heights(middles.size());
+    for (size_t n = 0; n < middles.size(); ++n) heights[n].assign(files, middles[n]);
+    for (size_t file = 0; file < files; ++file) {
+        double bottom = std::numeric_limits<double>::infinity(), top = -bottom;
+        for (const Facet& f : facets)
+            if (f.file == file) bottom = std::min(bottom, f.zMin), top = std::max(top, f.zMax);
+        bool reached = false;
+        for (float middle : middles) reached |= bottom < middle && middle <= top;
+        double most = 0;
+        size_t layer = middles.size();
+        double height = 0;
+        for (size_t n = 0; n < middles.size() && !reached; ++n) {
+            double low = std::max(middles[n] - thickness / 2, bottom), high = std::min(middles[n] + thickness / 2, top);
+            if (high - low > most) most = high - low, layer = n, height = static_cast<float>((low + high) / 2);
+        }
+        if (layer < middles.size()) heights[layer][file] = height;
+    }
+    return heights;
+}
+
+}  // namespace
+
 ConversionAudit AuditConversion(const ProcessController& s, float tolerance) {
     ConversionAudit audit;
     std::vector<Facet> facets = PlacedFacets(s);
     std::map<float, std::vector<Move>> moves = ExtrudingMoves(s);
-    float sliceHeight = s.LayerThickness * 0.5f + s.projectMin.z;
-    float printHeight = s.PrintMargin.z;
-    while (s.LayerThickness > 0 && sliceHeight < s.LayerThickness * 0.5f + s.projectMax.z) {
+    std::vector<float> middles = LayerMiddles(s);
+    std::vector<std::vector<double>> cutHeights = CutHeights(facets, middles, AsWritten(s.LayerThickness));
+    for (size_t n = 0; n < middles.size(); ++n) {
         LayerAudit layer;
-        layer.sliceHeight = sliceHeight;
-        layer.printHeight = printHeight;
-        Footprint footprint(CutFacets(facets, sliceHeight));
+        layer.sliceHeight = middles[n];
+        layer.printHeight = static_cast<float>(s.PrintMargin.z + n * AsWritten(s.LayerThickness));
+        float printHeight = layer.printHeight;
+        Footprint footprint(CutFacets(facets, cutHeights[n]));
         layer.solidHere = !footprint.Empty();
         auto found = moves.find(printHeight);
         if (found != moves.end()) {
@@ -244,8 +304,6 @@ ConversionAudit AuditConversion(const ProcessController& s, float tolerance) {
         audit.worstOutside = std::max(audit.worstOutside, layer.worstOutside);
         audit.deepestEnd = std::max(audit.deepestEnd, layer.deepestEnd);
         audit.layers.push_back(layer);
-        sliceHeight += s.LayerThickness;
-        printHeight += s.LayerThickness;
     }
     // Extrusion at a height no layer has: nothing of the model is there.
     for (const auto& stray : moves) CountInAir(stray.second.size(), nullptr, audit);

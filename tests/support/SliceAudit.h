@@ -8,7 +8,9 @@ class ProcessController;
 // Reads a conversion's commands as a printer would and measures every
 // extrusion against the solid itself: the footprint of each layer is cut
 // here, independently of the slicer, straight from the placed triangles
-// (non-zero winding of the cut segments, oriented by their facets).
+// (non-zero winding of the cut segments, oriented by their facets), each
+// model file at the layer's middle, or, for a file no middle reaches, in
+// the layer it fills most at the middle of the part it fills.
 // Extrusion where no footprint is, or at a height no layer has, counts as
 // outside by an unbounded distance.  Needs the raft off.
 struct LayerAudit {

@@ -132,6 +132,31 @@ std::vector<Triangle> MakeHeightField(float x0, float y0, float sx, float sy, in
     return out;
 }
 
+std::vector<Triangle> MakeCylinder(float cx, float cy, float radius, float z0, float z1, int segments) {
+    std::vector<Triangle> out;
+    Vector3f bottomCentre(cx, cy, z0), topCentre(cx, cy, z1);
+    for (int i = 0; i < segments; ++i) {
+        Vector3f b0 = OnCircle(cx, cy, radius, i, segments, z0), b1 = OnCircle(cx, cy, radius, i + 1, segments, z0);
+        Vector3f t0 = OnCircle(cx, cy, radius, i, segments, z1), t1 = OnCircle(cx, cy, radius, i + 1, segments, z1);
+        AddQuad(out, b0, b1, t1, t0);
+        out.push_back(Facet(bottomCentre, b1, b0));
+        out.push_back(Facet(topCentre, t0, t1));
+    }
+    return out;
+}
+
+std::vector<Triangle> MakeExtrudedAlongY(const std::vector<Vector2f>& profile, float y0, float y1) {
+    size_t n = profile.size();
+    auto at = [&](size_t i, float y) { return Vector3f(profile[i % n].x, y, profile[i % n].y); };
+    std::vector<Triangle> out;
+    for (size_t i = 0; i < n; ++i) AddQuad(out, at(i, y0), at(i, y1), at(i + 1, y1), at(i + 1, y0));
+    for (size_t i = 1; i + 1 < n; ++i) {
+        out.push_back(Facet(at(0, y0), at(i, y0), at(i + 1, y0)));  // facing -Y
+        out.push_back(Facet(at(0, y1), at(i + 1, y1), at(i, y1)));  // facing +Y
+    }
+    return out;
+}
+
 std::vector<Triangle> TurnedAboutZ(std::vector<Triangle> triangles, float degrees, float cx, float cy) {
     double angle = degrees * kPi / 180, c = std::cos(angle), s = std::sin(angle);
     auto turn = [&](Vector3f& p) {

@@ -38,5 +38,14 @@ std::vector<Triangle> MakeCup(float cx, float cy, float outerRadius, float inner
 std::vector<Triangle> MakeHeightField(float x0, float y0, float sx, float sy, int nx, int ny,
                                       const std::function<float(float, float)>& surface);
 
+// A round pin standing on z = z0 up to z1 around (cx, cy): a regular polygon
+// of `segments` corners on the circle, the first at angle 0.
+std::vector<Triangle> MakeCylinder(float cx, float cy, float radius, float z0, float z1, int segments);
+
+// The convex profile, corners (x, z) counter-clockwise with z up, extruded
+// along Y from y0 to y1.  Its corners make rows of vertices along Y, so a cut
+// at a corner's height passes through a whole row.
+std::vector<Triangle> MakeExtrudedAlongY(const std::vector<Vector2f>& profile, float y0, float y1);
+
 // The triangles turned by the angle (degrees) about the vertical line through (cx, cy).
 std::vector<Triangle> TurnedAboutZ(std::vector<Triangle> triangles, float degrees, float cx, float cy);

@@ -147,11 +147,13 @@ TEST(XmlDamage, FilesThatAreNotRegularAreRefusedWithoutReading) {
     ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.xml").c_str()), 0);
     ASSERT_EQ(::mkdir(dir.file("folder.xml").c_str(), 0700), 0);
-    for (const char* name : {"pipe.xml", "zero.xml", "folder.xml"}) {
+    const std::pair<const char*, const char*> cases[] = {{"pipe.xml", "a pipe (FIFO)"},
+                                                         {"zero.xml", "a character device"},
+                                                         {"folder.xml", "a folder"}};
+    for (const auto& [name, kind] : cases) {
         XmlDocument document = XmlDocument::Open(dir.file(name));
         EXPECT_EQ(document.Status(), XmlReadStatus::Damaged) << name;
-        EXPECT_EQ(document.ReadError().Message(),
-                  dir.file(name) + ", line 1: not a regular file (a folder, a device or a pipe)")
+        EXPECT_EQ(document.ReadError().Message(), dir.file(name) + ", line 1: not a regular file but " + kind)
             << name;
         EXPECT_FALSE(document.Save()) << name;
     }

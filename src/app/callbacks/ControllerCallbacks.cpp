@@ -43,7 +43,9 @@ void LoadGCode(Fl_Widget* widget, void*) {
     std::string path = ChooseFile(GCodeFolder, "*.gcode", false, "Choose GCode");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
-    controller.process.gcode.Read(path, &controller.Text());
+    std::string unread = controller.process.gcode.Read(path, &controller.Text());
+    if (!unread.empty() && controller.AlertsPort())
+        controller.AlertsPort()->Alert("Error reading file: " + path + ": " + unread);
     WindowOf(widget).GCodeFileOutput->value(path.c_str());
     controller.RedrawView();
 }

@@ -534,10 +534,6 @@ G1 X10.7 Y14.8421 F2300
 G1 X15.1579 Y19.3 F2300
 G1 X12.3294 F2300
 G1 X10.7 Y17.6706 F2300
-G1 F70
-G1 Z10 F70
-
-G1 F2300
 G1 X0 Y0 F2000.0       ;feed for start of next move
 M104 S0.0                    ;Heater off
 

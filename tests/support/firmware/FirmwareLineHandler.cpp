@@ -77,8 +77,12 @@ FirmwareReaction FirmwareLineHandler::HandleLine(const std::string& received) {
 FirmwareReaction FirmwareLineHandler::Reject(const std::string& reason) {
     ++resendRequests_;
     FirmwareReaction reaction;
-    reaction.replies.push_back("Error:" + reason + ", Last Line: " + std::to_string(lastNumber_));
-    reaction.replies.push_back("Resend: " + std::to_string(lastNumber_ + 1));
+    if (shortResend) {
+        reaction.replies.push_back("rs " + std::to_string(lastNumber_ + 1));
+    } else {
+        reaction.replies.push_back("Error:" + reason + ", Last Line: " + std::to_string(lastNumber_));
+        reaction.replies.push_back("Resend: " + std::to_string(lastNumber_ + 1));
+    }
     if (!dropOkAfterResend) reaction.replies.push_back("ok");
     reaction.discardInput = true;
     return reaction;

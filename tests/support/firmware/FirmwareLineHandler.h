@@ -29,6 +29,7 @@ public:
     float temperature = 21.5f;
     bool echoCommands = false;          // an "Echo:" line before each "ok"
     bool dropOkAfterResend = false;     // the "ok" after "Resend: n" is not sent
+    bool shortResend = false;           // a rejection is answered "rs n" and "ok", with no "Error:" line
     std::set<int> dropOkForLines;       // accepted numbers whose "ok" is not sent (once each)
 
     FirmwareReaction HandleLine(const std::string& line);

@@ -34,6 +34,7 @@ FirmwareSimulator::FirmwareSimulator(Options options) : options_(std::move(optio
     handler_.temperature = options_.temperature;
     handler_.echoCommands = options_.echoCommands;
     handler_.dropOkAfterResend = options_.dropOkAfterResend;
+    handler_.shortResend = options_.shortResend;
     handler_.dropOkForLines = options_.dropOkForLines;
     handler_.SetLastNumber(options_.lastNumber);
     if (options_.receiveBufferSize < 1) options_.receiveBufferSize = 1;
@@ -182,7 +183,7 @@ void FirmwareSimulator::GreetWhenDue(int& timeoutMs) {
     auto now = Clock::now();
     if (now >= greetAt_) {
         greetingDue_ = false;
-        Queue(std::string("start") + LineEnd(options_.crlf));
+        QueueReply("start");
         return;
     }
     timeoutMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(greetAt_ - now).count()) + 1;
@@ -221,6 +222,7 @@ void FirmwareSimulator::ReadAvailable() {
     ssize_t n = ::read(master_, buffer, std::min(allowance, sizeof buffer));
     if (n <= 0) return;
     bytesRead_ += static_cast<uint64_t>(n);
+    if (halted_) return;  // a killed firmware reads nothing
     received_.append(buffer, static_cast<size_t>(n));
     if (options_.corruptByteShare > 0)
         for (ssize_t i = 0; i < n; ++i)
@@ -260,12 +262,19 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
         line[at] = static_cast<char>(line[at] ^ 1);
         ++corrupted_;
     }
+    if (options_.commandBufferSize > 0 && line.size() >= options_.commandBufferSize)
+        line.resize(options_.commandBufferSize - 1);
     std::string::size_type first = line.find_first_not_of(' ');
     if (!options_.answerNumberedWith.empty() && first != std::string::npos && line[first] == 'N') {
-        if (!options_.mute) Queue(options_.answerNumberedWith + LineEnd(options_.crlf) + "ok" + LineEnd(options_.crlf));
+        if (!options_.mute) {
+            QueueReply(options_.answerNumberedWith);
+            QueueReply("ok");
+        }
         return;
     }
+    size_t acceptedBefore = handler_.Accepted().size();
     FirmwareReaction reaction = handler_.HandleLine(line);
+    if (handler_.Accepted().size() > acceptedBefore && ResetOrHaltAfterAccepted()) return;
     // A taken command answers once it has run; a rejected line at once.
     if (options_.commandMs > 0 && !reaction.discardInput) {
         Clock::time_point start = commands_.empty() ? Clock::now() : commands_.back().done;
@@ -273,7 +282,7 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
         reaction.replies.clear();
     }
     if (!options_.mute)
-        for (const std::string& reply : reaction.replies) Queue(reply + LineEnd(options_.crlf));
+        for (const std::string& reply : reaction.replies) QueueReply(reply);
     if (reaction.discardInput) input_.clear();
     if (options_.hangUpAfterAccepted >= 0 &&
         handler_.Accepted().size() >= static_cast<size_t>(options_.hangUpAfterAccepted)) {
@@ -283,11 +292,43 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
 
 void FirmwareSimulator::Queue(const std::string& bytes) { output_ += bytes; }
 
+void FirmwareSimulator::QueueReply(const std::string& line) {
+    output_ += line + LineEnd(options_.crlf);
+    if (options_.zeroAfterReplies) output_ += '\0';
+}
+
+// The reset or the halt a just accepted line brings, if any; then the line's
+// own replies are not sent.
+bool FirmwareSimulator::ResetOrHaltAfterAccepted() {
+    size_t accepted = handler_.Accepted().size();
+    auto due = [accepted](int after) { return after >= 0 && accepted == static_cast<size_t>(after); };
+    if (!restarted_ && due(options_.restartAfterAccepted)) {
+        restarted_ = true;
+        commands_.clear();
+        input_.clear();
+        handler_.SetLastNumber(0);
+        if (!options_.mute && options_.restartGreets) {
+            Queue(options_.restartCut);
+            QueueReply("start");
+            QueueReply("echo: External Reset");
+        }
+        return true;
+    }
+    if (!halted_ && due(options_.haltAfterAccepted)) {
+        halted_ = true;
+        commands_.clear();
+        input_.clear();
+        if (!options_.mute) QueueReply("Error:Printer halted. kill() called!");
+        return true;
+    }
+    return false;
+}
+
 void FirmwareSimulator::RunDueCommands() {
     bool ended = false;
     while (!commands_.empty() && commands_.front().done <= Clock::now()) {
         if (!options_.mute)
-            for (const std::string& reply : commands_.front().replies) Queue(reply + LineEnd(options_.crlf));
+            for (const std::string& reply : commands_.front().replies) QueueReply(reply);
         commands_.pop_front();
         ended = true;
     }

@@ -38,11 +38,22 @@ public:
         std::set<size_t> corruptLines;     // indices (from 0) of received lines damaged besides the share
         int lastNumber = 0;                // line counter at power-up (an earlier job leaves it higher)
         bool dropOkAfterResend = false;    // never send the "ok" that follows "Resend: n"
+        bool shortResend = false;          // ask for a line with "rs n" (no "Error:" line) instead
+        bool zeroAfterReplies = false;     // a zero byte after every reply's line end
+        int restartAfterAccepted = -1;     // the board resets once this many lines were accepted: the
+                                           // reply being sent is cut to restartCut, the greeting and
+                                           // Marlin's reset line follow, the line counter is 0; -1 = never
+        std::string restartCut = "echo:N";
+        bool restartGreets = true;         // false: the reset says nothing at all
+        int haltAfterAccepted = -1;        // once this many lines were accepted: "Error:Printer halted.
+                                           // kill() called!", then nothing read or answered; -1 = never
         std::set<int> dropOkForLines;      // accepted line numbers whose "ok" is not sent
         int hangUpAfterAccepted = -1;      // close the line once this many lines were accepted (their
                                            // replies are lost with it); -1 = never
         bool mute = false;                 // read and record, but answer nothing
         size_t receiveBufferSize = 128;    // bytes the firmware reads ahead (discarded on an error)
+        size_t commandBufferSize = 0;      // bytes of one command, its ending zero included, as Marlin's
+                                           // MAX_CMD_SIZE: the rest of a longer line is dropped; 0 = no limit
         float temperature = 21.5f;         // reported by "ok T:"
         std::string answerNumberedWith;    // when set: every numbered line is answered this and "ok",
                                            // and taken by nobody (a firmware gone wrong)
@@ -108,6 +119,8 @@ private:
     void RunDueCommands();
     int MsUntilNextCommandEnds() const;
     void Queue(const std::string& bytes);
+    void QueueReply(const std::string& line);
+    bool ResetOrHaltAfterAccepted();
     void CloseMaster();
     size_t ReadAllowance();
     int MsUntilNextByte() const;
@@ -141,6 +154,8 @@ private:
     std::vector<std::string> rawLines_;
     int corrupted_ = 0;
     bool hangUpRequested_ = false;
+    bool restarted_ = false;
+    bool halted_ = false;
     std::mt19937 random_;
 
     bool greetingDue_ = false;
