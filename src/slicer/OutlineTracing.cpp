@@ -57,32 +57,6 @@ bool WeldCoincidentVertices(std::vector<CutLine>& lines, std::vector<Vector2f>& 
     return true;
 }
 
-void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
-                          std::vector<Vector2f>& vertices) {
-    size_t n = vertices.size();
-    for (size_t k = 0; k < n; ++k)
-        if (nearest[k] > 0 && nearest[nearest[k]] > 0) nearest[nearest[k]] = -static_cast<int32_t>(k);
-    for (CutLine& line : lines) {
-        if (nearest[line.end] < 1) line.end = -nearest[line.end];
-        if (nearest[line.start] < 1) line.start = -nearest[line.start];
-    }
-    std::vector<int32_t> renumbered(n, 0);
-    std::vector<Vector2f> kept;
-    kept.reserve(n);
-    // A vertex other than 0 whose value is 0 counts as a copy of vertex 0:
-    // the redirection above has moved every line end away from it.
-    for (size_t k = 0; k < n; ++k)
-        if (k == 0 || nearest[k] > 0) {
-            renumbered[k] = static_cast<int32_t>(kept.size());
-            kept.push_back(vertices[k]);
-        }
-    for (CutLine& line : lines) {
-        line.start = renumbered[line.start];
-        line.end = renumbered[line.end];
-    }
-    vertices.swap(kept);
-}
-
 namespace {
 
 // For every vertex, the lines that have it as an end, in increasing order.

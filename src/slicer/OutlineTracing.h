@@ -13,12 +13,6 @@
 // vertex 0).
 std::vector<int32_t> FindNearestVertices(const std::vector<Vector2f>& vertices);
 
-// Merges every vertex with its mutual nearest neighbour: marks the copies,
-// redirects the line ends to the kept vertex, drops the copies and renumbers
-// the lines.
-void MergeNearestVertices(std::vector<int32_t>& nearest, std::vector<CutLine>& lines,
-                          std::vector<Vector2f>& vertices);
-
 // Joins the vertices at exactly the same point into one and drops the lines
 // that then start and end at one vertex.  False (and nothing changed) when
 // some joined vertex then ends an odd number of lines: the cut does not

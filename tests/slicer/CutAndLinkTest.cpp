@@ -146,8 +146,7 @@ TEST(LinkOutlinesTest, CubeMergesTracesAndCleansToFourClockwiseCorners) {
     plane.Cut(cube, 5, Matrix4f::Identity());
 
     CuttingPlane steps = plane;
-    std::vector<int32_t> nearest = FindNearestVertices(steps.vertices);
-    MergeNearestVertices(nearest, steps.lines, steps.vertices);
+    ASSERT_TRUE(WeldCoincidentVertices(steps.lines, steps.vertices));
     EXPECT_EQ(steps.vertices.size(), 8u);
     ASSERT_TRUE(TraceOutlines(steps.lines, steps.vertices, steps.polygons));
     ASSERT_EQ(steps.polygons.size(), 1u);
@@ -330,19 +329,6 @@ TEST(DrawCutTest, DrawsLinesEndsAndNumbers) {
 }  // namespace
 
 namespace {
-
-TEST(MergeNearestVerticesTest, MarksCopiesRedirectsOneStepAndRenumbers) {
-    std::vector<Vector2f> vertices = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
-    std::vector<int32_t> nearest = {1, 0, 3, 2, 0};
-    std::vector<CutLine> lines = {{0, 1}, {1, 2}, {3, 4}, {4, 0}};
-    MergeNearestVertices(nearest, lines, vertices);
-    EXPECT_EQ(nearest, (std::vector<int32_t>{1, 0, 3, -2, 0}));
-    ASSERT_EQ(vertices.size(), 2u);
-    EXPECT_EQ(vertices[1], Vector2f(2, 0));
-    std::vector<std::pair<int, int>> ends;
-    for (const CutLine& line : lines) ends.push_back({line.start, line.end});
-    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {0, 0}}));
-}
 
 TEST(FindNearestVerticesTest, TiesGoToTheLowerIndexAndFarPointsKeepThePreviousChoice) {
     std::vector<Vector2f> vertices = {{0, 0}, {1, 0}, {-1, 0}, {3e7f, 0}, {0, 0}};
