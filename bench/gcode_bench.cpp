@@ -38,7 +38,14 @@ void BenchLayerOrder(int edges) {
     double E = 0;
     std::vector<GCodeCommand> commands;
     Clock::time_point start = Clock::now();
-    MakeLayerGCode(state, E, plane, infill, commands, 0.4f, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    LayerPathSettings layers;
+    layers.move.minSpeedXY = 1000;
+    layers.move.maxSpeedXY = 2300;
+    layers.move.accelerationDistance = 1.5f;
+    layers.move.incrementalE = true;
+    layers.speedZ = 70;
+    layers.extrusionFactor = 1;
+    MakeLayerGCode(state, E, plane, infill, commands, 0.4f, layers);
     std::printf("layer of %d lines: %.1f ms, %zu commands\n", edges + edges / 4, MillisecondsSince(start),
                 commands.size());
 }

@@ -6,14 +6,6 @@
 #include "app/ModelViewController.h"
 #include "ui/MainWindow.h"
 
-MainWindow* TheMainWindow = nullptr;
-ModelViewController* TheController = nullptr;
-
-void SetProcessWide(MainWindow* window, ModelViewController* controller) {
-    TheMainWindow = window;
-    TheController = controller;
-}
-
 void ShowWindow(MainWindow& window) {
     Fl::visual(FL_DOUBLE | FL_INDEX);
     Fl::scheme("plastic");

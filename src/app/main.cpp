@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
     fl_open_display(display);
     auto* window = new MainWindow();
     ModelViewController* controller = window->View;
-    SetProcessWide(window, controller);
     Fl::visual(FL_DOUBLE | FL_INDEX);
     controller->Link(window);
     for (int i = 1; i < argc; ++i) controller->ReadStl(argv[i]);

@@ -26,9 +26,7 @@ struct RepRapSerial::Effects {
         View(serial, [serial](PrinterView& view) { view.SetConnectButtons(serial->IsConnected()); });
     }
     void View(RepRapSerial* serial, std::function<void(PrinterView&)> change) {
-        steps.push_back([serial, change = std::move(change)] {
-            if (serial->view_) change(*serial->view_);
-        });
+        steps.push_back([serial, change = std::move(change)] { serial->WithView(change); });
     }
 };
 
@@ -56,9 +54,62 @@ RepRapSerial::~RepRapSerial() {
     closer_.WaitIdle();
 }
 
-void RepRapSerial::SetView(PrinterView* view) { view_ = view; }
+void RepRapSerial::SetView(PrinterView* view) {
+    std::unique_lock<std::mutex> lock(viewMutex_);
+    view_ = view;
+    if (!waitLoop_) {
+        viewIdle_.wait(lock, [this] { return viewCalls_ == 0; });
+        return;
+    }
+    // The call under way may wait for something of this thread (a window's
+    // toolkit lock), which the wait loop lets go meanwhile.
+    lock.unlock();
+    auto idle = [this] {
+        std::lock_guard<std::mutex> guard(viewMutex_);
+        return viewCalls_ == 0;
+    };
+    while (!idle()) waitLoop_(100, idle);
+}
+
+bool RepRapSerial::WithView(const std::function<void(PrinterView&)>& use) {
+    PrinterView* view;
+    {
+        std::lock_guard<std::mutex> lock(viewMutex_);
+        view = view_;
+        if (!view) return false;
+        ++viewCalls_;
+    }
+    struct Done {
+        RepRapSerial* serial;
+        ~Done() {
+            {
+                std::lock_guard<std::mutex> lock(serial->viewMutex_);
+                --serial->viewCalls_;
+            }
+            serial->viewIdle_.notify_all();
+        }
+    } done{this};
+    use(*view);
+    return true;
+}
+
 void RepRapSerial::SetTimers(Timers* timers) { timers_ = timers; }
-void RepRapSerial::SetSettings(const ProcessController* settings) { settings_ = settings; }
+void RepRapSerial::SetSettings(const ProcessController* settings) {
+    settings_ = settings;
+    CopyLogSettings();
+}
+void RepRapSerial::LogSettingsChanged() { CopyLogSettings(); }
+
+void RepRapSerial::CopyLogSettings() {
+    LogSettings copy;
+    if (settings_) {
+        copy.linesKept = settings_->LogLinesKept;
+        copy.toFile = settings_->FileLogginEnabled;
+        copy.truncateFile = settings_->ClearLogfilesWhenPrintStarts;
+    }
+    Lock lock(stateMutex_);
+    logSettings_ = copy;
+}
 void RepRapSerial::SetFinishPrint(std::function<void()> finishPrint) { finishPrint_ = std::move(finishPrint); }
 void RepRapSerial::SetTemperaturePoll(std::function<void()> poll) { temperaturePoll_ = std::move(poll); }
 void RepRapSerial::SetLimits(const LineProtocol::Limits& limits) {
@@ -77,6 +128,7 @@ std::unique_ptr<RepRapSerial::RepRapBufferedAsyncSerial> RepRapSerial::ReplacePo
 }
 
 void RepRapSerial::Connect(const std::string& portName, int speed) {
+    CopyLogSettings();
     Effects effects;
     std::unique_ptr<RepRapBufferedAsyncSerial> old;
     RepRapBufferedAsyncSerial* fresh = nullptr;
@@ -336,16 +388,22 @@ void RepRapSerial::LogEcho(const std::string& text) { Emit(text, false, true); }
 
 void RepRapSerial::Emit(const std::string& text, bool isError, bool isEcho) {
     std::string line = TimeStampedLogLine(text, isEcho ? EchoLogKind : SendLogKind);
-    if (view_) {
+    LogSettings settings;
+    {
+        Lock lock(stateMutex_);
+        settings = logSettings_;
+    }
+    bool shown = WithView([&](PrinterView& view) {
         if (isEcho)
-            view_->AddEchoLine(line);
+            view.AddEchoLine(line);
         else
-            view_->AddLogLine(line, isError, settings_ ? settings_->LogLinesKept : 1000);
-    } else {
+            view.AddLogLine(line, isError, settings.linesKept);
+    });
+    if (!shown) {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
-    if (settings_ && settings_->FileLogginEnabled) log_.Write(line, settings_->ClearLogfilesWhenPrintStarts);
+    if (settings.toFile) log_.Write(line, settings.truncateFile);
 }
 
 void RepRapSerial::Apply(Effects& effects) {
@@ -356,7 +414,11 @@ void RepRapSerial::Apply(Effects& effects) {
     for (auto& step : effects.steps) step();
 }
 
-float RepRapSerial::SpeedMultiplier() { return view_ ? view_->SpeedMultiplier() : 1.0f; }
+float RepRapSerial::SpeedMultiplier() {
+    float multiplier = 1.0f;
+    WithView([&multiplier](PrinterView& view) { multiplier = view.SpeedMultiplier(); });
+    return multiplier;
+}
 
 // ---- shared state ----
 
@@ -408,6 +470,7 @@ void RepRapSerial::ClearLines() {
 void RepRapSerial::StartJob(std::vector<std::string> lines) { StartJob(JobStore(lines)); }
 
 void RepRapSerial::StartJob(JobStore lines) {
+    CopyLogSettings();
     Lock lock(stateMutex_);
     protocol_.StartJob(std::move(lines));
 }

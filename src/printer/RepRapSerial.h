@@ -54,11 +54,17 @@ public:
     // lines to standard output); null timers mean no connect timeout and no
     // temperature poll; null settings mean file logging off and the default
     // line limit.
-    void SetView(PrinterView* view);
     void SetTimers(Timers* timers);
-    // FileLogginEnabled, ClearLogfilesWhenPrintStarts and LogLinesKept are read
-    // from the record each time a line is logged.
+    // Attaches or detaches the view at any time.  Returns once no call of
+    // this object is still in the view it replaces.
+    void SetView(PrinterView* view);
+    // The serial threads never read the record: its FileLogginEnabled,
+    // ClearLogfilesWhenPrintStarts and LogLinesKept are copied here, by
+    // Connect, StartJob and LogSettingsChanged, on the thread that writes
+    // the record.
     void SetSettings(const ProcessController* settings);
+    // A log setting changed during a connection: applies it to the next lines.
+    void LogSettingsChanged();
     // The controller's FinishPrint, run after "Print done" (on a background thread).
     void SetFinishPrint(std::function<void()> finishPrint);
     // The temperature poll, armed 1 second after each Connect.
@@ -144,6 +150,15 @@ private:
     void ConnectTimedOut(int id);
     std::unique_ptr<RepRapBufferedAsyncSerial> ReplacePortLocked();
 
+    struct LogSettings {
+        int linesKept = 1000;
+        bool toFile = false;
+        bool truncateFile = false;
+    };
+    void CopyLogSettings();
+    // Runs use with the view, unless none is attached; false then.
+    bool WithView(const std::function<void(PrinterView&)>& use);
+
     void Apply(Effects& effects);
     void Emit(const std::string& text, bool isError, bool isEcho);
     float SpeedMultiplier();
@@ -162,9 +177,18 @@ private:
     std::optional<std::uint16_t> debugMaskSent_;  // on this connection
     int timeoutId_ = 0;
 
+    LogSettings logSettings_;
+
+    // The view, and how many calls are in it, under the view lock; the lock
+    // is not held during a call, since a view may wait for the thread that
+    // detaches it (a window's toolkit lock).
+    std::mutex viewMutex_;
+    std::condition_variable viewIdle_;
     PrinterView* view_ = nullptr;
+    int viewCalls_ = 0;
+
     Timers* timers_ = nullptr;
-    const ProcessController* settings_ = nullptr;
+    const ProcessController* settings_ = nullptr;  // read on the record's thread only
     std::function<void()> finishPrint_;
     std::function<void()> temperaturePoll_;
     WaitLoop waitLoop_;

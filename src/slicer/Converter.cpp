@@ -19,6 +19,7 @@
 #include "slicer/Infill.h"
 #include "slicer/LayerHeights.h"
 #include "slicer/LinkedCuts.h"
+#include "slicer/MoveSettings.h"
 #include "slicer/NeighbourOutlines.h"
 #include "slicer/ParallelFor.h"
 #include "slicer/Perimeters.h"
@@ -259,7 +260,8 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
     size_t chunk = static_cast<size_t>(threadCount) * 4;
     LinkSettings link{s.ExtrudedMaterialWidth * 0.5f, s.DisplayCuttingPlane, s.ShrinkQuality != 0, s.ShellCount};
     double rate = FilamentPerMillimetre(s, s.LayerThickness, s.extrusionFactor);
-    Retraction retraction{s.RetractLength, s.RetractSpeed, s.RetractMinTravel};
+    LayerPathSettings layerPath{MoveSettingsOf(s), s.MinPrintSpeedZ, rate,
+                                Retraction{s.RetractLength, s.RetractSpeed, s.RetractMinTravel}};
     bool loopsOrSolid = UsesLoopsOrSolidLayers(s);
     NeighbourOutlines neighbours(static_cast<size_t>(std::max(0, s.SolidBottomLayers)),
                                  static_cast<size_t>(std::max(0, s.SolidTopLayers)), files.size());
@@ -295,9 +297,8 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
                 size_t k = layer * files.size() + f;
                 size_t commandsBefore = s.gcode.Commands.size();
                 double eBefore = E;
-                MakeLayerGCode(state, E, planes[k], infill[k], s.gcode.Commands, step.printHeight, s.MinPrintSpeedXY,
-                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, rate,
-                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, retraction, thinWalls[k]);
+                MakeLayerGCode(state, E, planes[k], infill[k], s.gcode.Commands, step.printHeight, layerPath,
+                               thinWalls[k]);
                 report[f].chainsClosed += static_cast<int>(planes[k].chainsClosed);
                 report[f].chainsDropped += static_cast<int>(planes[k].chainsDropped);
                 CountLayer(report[f], fileHeights[f], CutHeight(thinCuts[f], first + layer, step.sliceHeight),

@@ -52,7 +52,7 @@ Corner MeasureCorner(const Vector2f& prev, const Vector2f& cur, const Vector2f& 
         c.miter = cur + MaterialSide(c.d1) * k;
         return c;
     }
-    float a = m > 0 ? m + kPi : m - kPi;
+    float a = m + kPi;  // m lies in (0, pi]: zero returned above
     float cross = c.d1.x * c.d2.y - c.d1.y * c.d2.x;
     float divisor = cross < 0 ? std::cos((kPi - a) / 2) : std::sin(a / 2);
     c.fixed = false;

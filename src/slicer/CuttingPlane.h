@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/Vector2f.h"
+#include "slicer/LinkSettings.h"
 
 struct Matrix4f;
 class SliceDrawing;
@@ -53,14 +54,12 @@ struct CuttingPlane {
     // one runs clockwise (NestingOrientation.h).  False when closing the
     // chains closes nothing or leaves out more than half the length of the
     // lines; polygons then holds what was closed.  z is the drawing height.
-    bool LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
-                      SliceDrawing* drawing = nullptr);
+    bool LinkOutlines(float z, const LinkSettings& settings, SliceDrawing* drawing = nullptr);
     // Its two steps: joining the lines into polygons (the same result and
     // outlines as above), then shrinking them into offsetPolygons (which
     // LinkOutlines skips for a cut without vertices).
     bool CloseOutlines(float z, float lineWidth = 0, SliceDrawing* drawing = nullptr);
-    void ShrinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
-                        SliceDrawing* drawing = nullptr);
+    void ShrinkOutlines(float z, const LinkSettings& settings, SliceDrawing* drawing = nullptr);
 
     // Debug drawing of the cut lines, their ends and optional numbers.
     void DrawCut(float z, bool drawVertexNumbers, bool drawLineNumbers, SliceDrawing* drawing) const;

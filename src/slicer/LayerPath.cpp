@@ -148,9 +148,8 @@ int FindNearestUnused(const std::vector<Vector3f>& points, const std::vector<boo
     return result;
 }
 
-void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
-              double extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
-              float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE) {
+void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, double extrusionFactor, float z,
+              const MoveSettings& settings, std::vector<GCodeCommand>& commands, double& E) {
     float length = (to - from).length();
     Vector3f start = state.NozzleKnown ? Vector3f(state.Nozzle.x, state.Nozzle.y, from.z) : from;
     // Short moves are left out only until the nozzle would go 0.05 or more:
@@ -158,20 +157,20 @@ void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, f
     float reach = !state.NozzleKnown ? length : (to - start).length();
     if (reach < 0.05f || start == to || from == to) return;
     state.LastCommand.Position = start;
-    MoveContext move{state, commands, E, extrusionFactor, incrementalE};
-    if (acceleration)
-        EmitAcceleratedMove(move, from, to, length, accelerationDistance, minSpeedXY, maxSpeedXY, start);
-    else if (use3D)
-        EmitSwitchedMove(move, from, to, minSpeedXY);
+    MoveContext move{state, commands, E, extrusionFactor, settings.incrementalE};
+    if (settings.acceleration)
+        EmitAcceleratedMove(move, from, to, length, settings.accelerationDistance, settings.minSpeedXY,
+                            settings.maxSpeedXY, start);
+    else if (settings.use3DGcode)
+        EmitSwitchedMove(move, from, to, settings.minSpeedXY);
     else
-        EmitPlainMove(move, start, to, z, maxSpeedXY);
+        EmitPlainMove(move, start, to, z, settings.maxSpeedXY);
 }
 
 void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
-                    float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
-                    double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
-                    const Retraction& retraction, const std::vector<RatedLine>& ratedLines) {
+                    const LayerPathSettings& settings, const std::vector<RatedLine>& ratedLines) {
+    const MoveSettings& moves = settings.move;
     state.LastPosition.z = z;
     if (state.LastLayerZ == 0) state.LastLayerZ = z;
 
@@ -181,18 +180,19 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
     std::size_t firstRated = path.size() / 2 - ratedLines.size();
     auto rateOf = [&](int point) {
         std::size_t line = static_cast<std::size_t>(point) / 2;
-        return line < firstRated ? extrusionFactor : ratedLines[line - firstRated].extrusionFactor;
+        return line < firstRated ? settings.extrusionFactor : ratedLines[line - firstRated].extrusionFactor;
     };
     int i = nearest.Find(state.LastPosition);
-    RetractionMoves filament{state, commands, E, incrementalE, use3D ? Retraction{} : retraction};
+    RetractionMoves filament{state, commands, E, moves.incrementalE,
+                             moves.use3DGcode ? Retraction{} : settings.retraction};
     // The nozzle rises to a layer with lines with the filament pulled back.
     if (i != -1) filament.Retract(Vector3f(state.LastPosition.x, state.LastPosition.y, state.LastLayerZ));
 
     // The renderer replaces the positions of the speed commands and the x, y
     // of the layer change by the previous command's.
-    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), speedZ, E));
-    commands.push_back(MakeCommand(LayerChange, Vector3f(0, 0, z), speedZ, E));
-    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), minSpeedXY, E));
+    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), settings.speedZ, E));
+    commands.push_back(MakeCommand(LayerChange, Vector3f(0, 0, z), settings.speedZ, E));
+    commands.push_back(MakeCommand(SetSpeed, Vector3f(0, 0, state.LastLayerZ), moves.minSpeedXY, E));
 
     if (i == -1) return;
     nearest.MarkUsed(i);
@@ -200,16 +200,14 @@ void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
         if (path[i] != state.LastPosition) {
             bool longTravel = (path[i] - state.LastPosition).length() > filament.settings.minTravel;
             if (longTravel) filament.Retract(state.LastPosition);
-            EmitMove(state, state.LastPosition, path[i], accelerationDistance, 0, commands, z, minSpeedXY,
-                     maxSpeedXY, use3D, E, acceleration, incrementalE);
+            EmitMove(state, state.LastPosition, path[i], 0, z, moves, commands, E);
         }
         state.LastPosition = path[i];
         nearest.MarkUsed(i);
         i = OtherEnd(i);
         nearest.MarkUsed(i);
         filament.Unretract(state.LastPosition);
-        EmitMove(state, state.LastPosition, path[i], accelerationDistance, rateOf(i), commands, z,
-                 minSpeedXY, maxSpeedXY, use3D, E, acceleration, incrementalE);
+        EmitMove(state, state.LastPosition, path[i], rateOf(i), z, moves, commands, E);
         state.LastPosition = path[i];
         i = nearest.Find(state.LastPosition);
         if (i == -1) break;

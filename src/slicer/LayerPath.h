@@ -6,6 +6,7 @@
 #include "geometry/Vector2f.h"
 #include "geometry/Vector3f.h"
 #include "slicer/CuttingPlane.h"
+#include "slicer/MoveSettings.h"
 
 // Where the emitter left off.  The owner of a conversion keeps one of these
 // for the whole program run (it is not reset between layers or between
@@ -42,26 +43,32 @@ struct RatedLine {
     double extrusionFactor = 0;
 };
 
-// Appends one layer of one model file: the layer change, then every shell
-// edge of plane.offsetPolygons, every infill line (consecutive point pairs)
-// and every rated line as an extruding move, ordered greedily by nearest
-// end, with travel moves between them.  An unpaired last infill point is
-// ignored.  extrusionFactor is the filament per mm of the shell and infill
-// lines.  With retraction, the switched extruder (use3D) never retracts,
-// since it counts no E.
+// What every layer of a conversion shares.
+struct LayerPathSettings {
+    MoveSettings move;
+    // The layer change's speed, in mm/minute.
+    float speedZ = 0;
+    // Filament per mm of the shell and infill lines.
+    double extrusionFactor = 0;
+    Retraction retraction;
+};
+
+// Appends one layer of one model file at height z: the layer change, then
+// every shell edge of plane.offsetPolygons, every infill line (consecutive
+// point pairs) and every rated line as an extruding move, ordered greedily
+// by nearest end, with travel moves between them.  An unpaired last infill
+// point is ignored.  With retraction, the switched extruder (use3DGcode)
+// never retracts, since it counts no E.
 void MakeLayerGCode(LayerPathState& state, double& E, const CuttingPlane& plane,
                     const std::vector<Vector2f>& infill, std::vector<GCodeCommand>& commands, float z,
-                    float minSpeedXY, float maxSpeedXY, float speedZ, float accelerationDistance,
-                    double extrusionFactor, bool incrementalE, bool use3D, bool acceleration,
-                    const Retraction& retraction = {}, const std::vector<RatedLine>& ratedLines = {});
+                    const LayerPathSettings& settings, const std::vector<RatedLine>& ratedLines = {});
 
-// Appends the commands of one move from -> to (extrusionFactor 0 for a
-// travel move): a single move at full speed, an accelerate-cruise-decelerate
-// group, or the extruder-off/move/on/move/off group of use3D.  Moves shorter
-// than 0.05 append nothing.
-void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, float accelerationDistance,
-              double extrusionFactor, std::vector<GCodeCommand>& commands, float z, float minSpeedXY,
-              float maxSpeedXY, bool use3D, double& E, bool acceleration, bool incrementalE);
+// Appends the commands of one move from -> to at height z (extrusionFactor
+// 0 for a travel move): a single move at full speed, an
+// accelerate-cruise-decelerate group, or the extruder-off/move/on/move/off
+// group of use3DGcode.  Moves shorter than 0.05 append nothing.
+void EmitMove(LayerPathState& state, const Vector3f& from, const Vector3f& to, double extrusionFactor, float z,
+              const MoveSettings& settings, std::vector<GCodeCommand>& commands, double& E);
 
 // Index of the unused point nearest to p (the lower index on ties), or -1
 // when every point is used or lies 1000000 or more away.

@@ -74,19 +74,17 @@ bool CuttingPlane::CloseOutlines(float z, float lineWidth, SliceDrawing* drawing
     return true;
 }
 
-void CuttingPlane::ShrinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
-                                  SliceDrawing* drawing) {
-    if (nice)
-        ShrinkNice(*this, shrinkDistance, z, shellCount, drawing);
+void CuttingPlane::ShrinkOutlines(float z, const LinkSettings& settings, SliceDrawing* drawing) {
+    if (settings.nice)
+        ShrinkNice(*this, settings.shrinkDistance, z, settings.shellCount, drawing);
     else
-        ShrinkFast(*this, shrinkDistance, z, display, shellCount, drawing);
+        ShrinkFast(*this, settings.shrinkDistance, z, settings.display, settings.shellCount, drawing);
     DrawOutlines(drawing, polygons, z);
 }
 
-bool CuttingPlane::LinkOutlines(float z, float shrinkDistance, bool display, bool nice, int shellCount,
-                                SliceDrawing* drawing) {
+bool CuttingPlane::LinkOutlines(float z, const LinkSettings& settings, SliceDrawing* drawing) {
     if (vertices.empty()) return true;
-    if (!CloseOutlines(z, 2 * shrinkDistance, drawing)) return false;
-    ShrinkOutlines(z, shrinkDistance, display, nice, shellCount, drawing);
+    if (!CloseOutlines(z, 2 * settings.shrinkDistance, drawing)) return false;
+    ShrinkOutlines(z, settings, drawing);
     return true;
 }

@@ -183,9 +183,8 @@ std::vector<CuttingPlane> LinkedCuts(const std::vector<float>& heights, std::vec
             planes[slot] = round.Take(ending, models[search.model]);
         }
     }
-    const LinkSettings& s = settings;
     ParallelFor(planes.size(), threads, [&](size_t k) {
-        if (shrink[k]) planes[k].ShrinkOutlines(planeHeights[k], s.shrinkDistance, s.display, s.nice, s.shellCount);
+        if (shrink[k]) planes[k].ShrinkOutlines(planeHeights[k], settings);
     });
     return planes;
 }

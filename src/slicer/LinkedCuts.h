@@ -7,17 +7,10 @@
 
 #include "geometry/Matrix4f.h"
 #include "slicer/CuttingPlane.h"
+#include "slicer/LinkSettings.h"
 #include "slicer/SliceIndex.h"
 
 class STLModel;
-
-// How a cut is linked and shrunk (CuttingPlane::LinkOutlines' settings).
-struct LinkSettings {
-    float shrinkDistance = 0;
-    bool display = false;
-    bool nice = false;
-    int shellCount = 1;
-};
 
 // A model placed for printing, with what its cuts at many heights share:
 // the index of its triangles by height, made at the first cut that does

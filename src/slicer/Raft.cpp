@@ -7,6 +7,7 @@
 #include "geometry/Intersection.h"
 #include "settings/ProcessController.h"
 #include "slicer/ExtrusionRate.h"
+#include "slicer/MoveSettings.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::vector<ScanLineHit> CrossRectangle(const Vector2f& a, const Vector2f& b, co
 class RaftBuilder {
 public:
     RaftBuilder(ProcessController& settings, LayerPathState& state, float& printHeight, double& E)
-        : s(settings), state(state), printHeight(printHeight), E(E) {
+        : s(settings), moves(MoveSettingsOf(settings)), state(state), printHeight(printHeight), E(E) {
         float R = s.RaftSize;
         float ox = s.printOffset.x, oy = s.printOffset.y;
         rectangle = {s.projectMin.x - R + ox, s.projectMin.y - R + oy, s.projectMax.x + R + ox,
@@ -101,9 +102,7 @@ private:
                 Vector3f from(hits[0].point.x, hits[0].point.y, printHeight);
                 Vector3f to(hits[1].point.x, hits[1].point.y, printHeight);
                 TravelTo(from);
-                EmitMove(state, from, to, s.DistanceToReachFullSpeed, settings.materialRatio, s.gcode.Commands,
-                         printHeight, s.MinPrintSpeedXY, s.MaxPrintSpeedXY, s.Use3DGcode, E, s.EnableAcceleration,
-                         s.UseIncrementalEcode);
+                EmitMove(state, from, to, settings.materialRatio, printHeight, moves, s.gcode.Commands, E);
                 state.LastPosition = to;
                 flip = !flip;
                 lastLinePoint = hits[1].point;
@@ -122,8 +121,7 @@ private:
     void TravelTo(const Vector3f& start) {
         if (s.Use3DGcode && !s.EnableAcceleration) return;
         if (state.LastPosition == start) return;
-        EmitMove(state, state.LastPosition, start, s.DistanceToReachFullSpeed, 0, s.gcode.Commands, printHeight,
-                 s.MinPrintSpeedXY, s.MaxPrintSpeedXY, s.Use3DGcode, E, s.EnableAcceleration, s.UseIncrementalEcode);
+        EmitMove(state, state.LastPosition, start, 0, printHeight, moves, s.gcode.Commands, E);
         state.LastPosition = start;
     }
 
@@ -138,6 +136,7 @@ private:
     }
 
     ProcessController& s;
+    MoveSettings moves;
     LayerPathState& state;
     float& printHeight;
     RaftRectangle rectangle{};

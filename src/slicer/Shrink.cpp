@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 0.7853982f;
+constexpr float kEighthTurn = 0.7853982f;
 
 // A band of width 2m along the edge prev -> cur, rounded at prev and square
 // at cur, counter-clockwise.
@@ -20,7 +20,7 @@ Polygon EdgeBand(const Vector2f& prev, const Vector2f& cur, float m) {
     float a0 = std::atan2(left.y * m, left.x * m);
     Polygon band;
     for (int j = 0; j < 5; ++j) {
-        float angle = a0 + j * kQuarterTurn;
+        float angle = a0 + j * kEighthTurn;
         band.points.push_back({prev.x + m * std::cos(angle), prev.y + m * std::sin(angle)});
     }
     band.points.push_back(cur - left * m);

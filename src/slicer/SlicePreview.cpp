@@ -18,9 +18,8 @@ void CutAndLink(CuttingPlane& plane, const STLModel& model, float z, const Proce
                 SliceDrawing* drawing) {
     float at = z;
     plane.Cut(model, at, Matrix4f::Identity());
-    for (int tries = 0; !plane.LinkOutlines(z, s.ExtrudedMaterialWidth * 0.5f, true, nice, s.ShellCount, drawing) &&
-                        tries < 100;
-         ++tries) {
+    LinkSettings link{s.ExtrudedMaterialWidth * 0.5f, true, nice, s.ShellCount};
+    for (int tries = 0; !plane.LinkOutlines(z, link, drawing) && tries < 100; ++tries) {
         plane.polygons.clear();
         at += 0.1f;
         plane.Cut(model, at, Matrix4f::Identity());

@@ -57,7 +57,9 @@ void PrinterProfile(Fl_Widget* widget, void*);
 void PrintMargin(Fl_Widget* widget, void* axis);  // axis: "X", "Y" or "Z"
 void EnableLight(Fl_Widget* widget, void* index);
 void Debug(Fl_Widget* widget, void*);
+// The log settings reach the connection at once, also during a print.
 void KeepLines(Fl_Widget* widget, void*);
+void FileLogging(Fl_Widget* widget, void*);
 void ExtruderSpeed(Fl_Widget* widget, void*);
 void ExtruderLength(Fl_Widget* widget, void*);
 void Reverse(Fl_Widget* widget, void*);

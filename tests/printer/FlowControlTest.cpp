@@ -209,7 +209,9 @@ TEST_P(StockFirmwareUnderNoise, TakesEveryLineOnceInOrderAndNeverOverflows) {
     RunJob(firmware, job, 120000);
     ExpectAcceptedInOrder(firmware, job);
     EXPECT_EQ(firmware.LostBytes(), 0u);
-    if (GetParam().corruptShare == 0) EXPECT_EQ(firmware.ResendRequests(), 0);
+    if (GetParam().corruptShare == 0) {
+        EXPECT_EQ(firmware.ResendRequests(), 0);
+    }
     EXPECT_EQ(serial->StopReason(), "");
 }
 

@@ -101,9 +101,9 @@ TEST_F(PrintControllerJobTest, DebugMaskTheUserChoseGoesOutOncePerConnection) {
     ASSERT_TRUE(finished.WaitFor(2, 10000));
     EXPECT_EQ(ManualCommandsSince(before), Strings{});
 
+    before = firmware.ManualCommands().size();
     serial.SetDebugMask(5);
     serial.SendDebugLevel();
-    before = firmware.ManualCommands().size();
     controller.StartPrint();
     ASSERT_TRUE(finished.WaitFor(3, 10000));
     EXPECT_EQ(ManualCommandsSince(before), Strings{"M111 S5"});  // the toggle's, none at the start

@@ -514,6 +514,7 @@ TEST_F(RepRapSerialTest, GarbageFromTheLineNeverStopsTheReplies) {
 
 TEST_F(RepRapSerialTest, LogLinesCarryTheLineLimit) {
     settings.LogLinesKept = 150;
+    serial->LogSettingsChanged();
     serial->LogLine("one\r\ntwo", true);
     auto log = view.Log();
     ASSERT_EQ(log.size(), 1u);
@@ -541,6 +542,7 @@ TEST_F(LogFileTest, TruncatedWhenPrintsClearTheLogAppendedOtherwise) {
     WriteFileBytes(path, "old line\n");
     settings.FileLogginEnabled = true;
     settings.ClearLogfilesWhenPrintStarts = true;
+    serial->LogSettingsChanged();
     serial->SetLogFileName(path);
     serial->LogLine("first", false);
     serial->LogEcho("Echo:second");
@@ -565,6 +567,7 @@ TEST_F(LogFileTest, TruncatedWhenPrintsClearTheLogAppendedOtherwise) {
 TEST_F(LogFileTest, FileThatCannotBeOpenedIsTriedAgainWithTheNextLine) {
     std::string path = folder.file("later/Vexilo.log");
     settings.FileLogginEnabled = true;
+    serial->LogSettingsChanged();
     serial->SetLogFileName(path);
     serial->LogLine("lost", false);
     EXPECT_EQ(view.Log().size(), 1u);  // the window still shows it

@@ -206,7 +206,7 @@ TEST(LinkOutlinesTest, ABodyWhoseFacetsAllFaceInwardKeepsItsMaterialAndHole) {
     STLModel block = ModelOf(TurnedInsideOut(MakeBoxWithHole({0, 0, 0}, {20, 20, 10}, 10)));
     CuttingPlane plane;
     plane.Cut(block, 5, Matrix4f::Identity());
-    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{0.35f}));
     ASSERT_EQ(plane.polygons.size(), 2u);
     for (const Polygon& polygon : plane.polygons) {
         bool inner = polygon.points[0].x > 1 && polygon.points[0].x < 19;

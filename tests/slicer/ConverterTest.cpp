@@ -234,7 +234,7 @@ TEST(ConverterTest, MeshThatNeverLinksEndsAtItsTopWithOnlyLayerChanges) {
                                   {{0, 0, 0}, {10, 0, 2}, {0, 0, 2}, {0, -1, 0}}};
     CuttingPlane plane;
     plane.Cut(ModelOf(wall), 1, Matrix4f::Identity());
-    ASSERT_FALSE(plane.LinkOutlines(1, 0.35f, false, false, 1));
+    ASSERT_FALSE(plane.LinkOutlines(1, LinkSettings{0.35f}));
     ProcessController s;
     AddFile(s, wall);
     s.UpdateProjectBounds(nullptr);

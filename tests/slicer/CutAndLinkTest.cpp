@@ -51,7 +51,7 @@ TEST(CutTest, TransformMovesPointsAndBox) {
     for (const Vector2f& v : plane.vertices) {
         EXPECT_TRUE(v.x >= 20 && v.x <= 30 && v.y >= 30 && v.y <= 40);
     }
-    ASSERT_TRUE(plane.LinkOutlines(6, 0, false, false, 1));
+    ASSERT_TRUE(plane.LinkOutlines(6, LinkSettings{}));
     ASSERT_EQ(plane.polygons.size(), 1u);
     EXPECT_TRUE(SameCycle(plane.polygons[0].points, {{20, 30}, {20, 40}, {30, 40}, {30, 30}}, 1e-5f));
 }
@@ -62,7 +62,7 @@ TEST(CutTest, MirroringTransformKeepsMaterialOnTheRight) {
     mirror.at(0, 0) = -1;
     CuttingPlane plane;
     plane.Cut(cube, 5, mirror);
-    ASSERT_TRUE(plane.LinkOutlines(5, 0, false, false, 1));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{}));
     ASSERT_EQ(plane.polygons.size(), 1u);
     EXPECT_LT(SignedArea2(plane.polygons[0].points), 0);
 }
@@ -152,7 +152,7 @@ TEST(LinkOutlinesTest, CubeMergesTracesAndCleansToFourClockwiseCorners) {
     ASSERT_EQ(steps.polygons.size(), 1u);
     EXPECT_EQ(steps.polygons[0].points.size(), 8u);
 
-    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{0.35f}));
     EXPECT_EQ(plane.vertices.size(), 8u);
     ASSERT_EQ(plane.polygons.size(), 1u);
     EXPECT_TRUE(SameCycle(plane.polygons[0].points, kCubeCornersClockwise, 1e-5f));
@@ -165,7 +165,7 @@ TEST(LinkOutlinesTest, ThroughHoleRunsCounterClockwiseAndIsAHole) {
     STLModel block = ModelOf(MakeBoxWithHole({0, 0, 0}, {20, 20, 10}, 10));
     CuttingPlane plane;
     plane.Cut(block, 5, Matrix4f::Identity());
-    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{0.35f}));
     ASSERT_EQ(plane.polygons.size(), 2u);
     int holes = 0;
     for (Polygon& polygon : plane.polygons) {
@@ -184,7 +184,9 @@ TEST(LinkOutlinesTest, ThroughHoleRunsCounterClockwiseAndIsAHole) {
 TEST(LinkOutlinesTest, EmptyCutLinksAtOnceWithoutDrawing) {
     CuttingPlane plane;
     RecordingSliceDrawing drawing;
-    EXPECT_TRUE(plane.LinkOutlines(5, 1, true, false, 1, &drawing));
+    LinkSettings link{1};
+    link.display = true;
+    EXPECT_TRUE(plane.LinkOutlines(5, link, &drawing));
     EXPECT_TRUE(plane.polygons.empty());
     EXPECT_TRUE(plane.offsetPolygons.empty());
     EXPECT_TRUE(drawing.calls.empty());
@@ -205,7 +207,7 @@ TEST(LinkOutlinesTest, OpenChainIsClosedAcrossTheFacetItLacks) {
     CuttingPlane plane;
     plane.Cut(model, 5, Matrix4f::Identity());
     RecordingSliceDrawing drawing;
-    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1, &drawing));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{0.35f}, &drawing));
     EXPECT_EQ(plane.chainsClosed, 1u);
     EXPECT_EQ(plane.chainsDropped, 0u);
     ASSERT_EQ(plane.polygons.size(), 2u);
@@ -230,7 +232,7 @@ TEST(LinkOutlinesTest, CutThatLeavesOutMoreThanHalfItsLengthFailsAndKeepsWhatClo
     CuttingPlane plane;
     plane.Cut(ModelOf(triangles), 5, Matrix4f::Identity());
     RecordingSliceDrawing drawing;
-    EXPECT_FALSE(plane.LinkOutlines(5, 0.35f, false, false, 1, &drawing));
+    EXPECT_FALSE(plane.LinkOutlines(5, LinkSettings{0.35f}, &drawing));
     EXPECT_EQ(plane.chainsClosed, 0u);
     EXPECT_EQ(plane.chainsDropped, 2u);
     ASSERT_EQ(plane.polygons.size(), 1u);
@@ -244,7 +246,7 @@ TEST(LinkOutlinesTest, LineEndsOutsideTheVerticesFailInsteadOfReadingPastThem) {
     CuttingPlane plane;
     plane.vertices = {{0, 0}, {1, 0}};
     plane.lines = {{0, 7}};
-    EXPECT_FALSE(plane.LinkOutlines(0, 1, false, false, 1));
+    EXPECT_FALSE(plane.LinkOutlines(0, LinkSettings{1}));
 }
 
 TEST(LinkOutlinesTest, DrawsWhateverTheDisplayFlagSays) {
@@ -252,7 +254,7 @@ TEST(LinkOutlinesTest, DrawsWhateverTheDisplayFlagSays) {
     CuttingPlane plane;
     plane.Cut(cube, 5, Matrix4f::Identity());
     RecordingSliceDrawing drawing;
-    ASSERT_TRUE(plane.LinkOutlines(5, 0.35f, false, false, 1, &drawing));
+    ASSERT_TRUE(plane.LinkOutlines(5, LinkSettings{0.35f}, &drawing));
     EXPECT_EQ(drawing.Count("points 16 5"), 1u);  // every vertex, green, size 5
     EXPECT_EQ(drawing.Count("pointsize 5"), 1u);
     EXPECT_EQ(drawing.Count("colour 1 1 0 1"), 1u);  // the yellow outlines
@@ -363,7 +365,7 @@ STLModel Wedge() {
 double LinkedArea(const STLModel& model, float z) {
     CuttingPlane plane;
     plane.Cut(model, z, Matrix4f::Identity());
-    EXPECT_TRUE(plane.LinkOutlines(z, 0, false, false, 1)) << "at z " << z;
+    EXPECT_TRUE(plane.LinkOutlines(z, LinkSettings{})) << "at z " << z;
     return -AreaOf(plane.polygons);
 }
 

@@ -12,6 +12,7 @@
 #include "slicer/Converter.h"
 #include "slicer/Infill.h"
 #include "slicer/LayerHeights.h"
+#include "slicer/MoveSettings.h"
 #include "slicer/Shrink.h"
 #include "slicer/OutlineTracing.h"
 #include "slicer/SliceIndex.h"
@@ -226,7 +227,7 @@ TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
             CuttingPlane fast, reference;
             fast.Cut(model, z, Matrix4f::Identity());
             reference = fast;
-            bool fastOk = fast.LinkOutlines(z, 0.35f, false, false, 1);
+            bool fastOk = fast.LinkOutlines(z, LinkSettings{0.35f});
             bool referenceOk = LinkOutlinesByReference(reference, 0.7f);
             ASSERT_EQ(fastOk, referenceOk) << "z " << z;
             ASSERT_TRUE(SameBits(fast.vertices, reference.vertices));
@@ -292,9 +293,8 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
             ShrinkFast(inner, width, z, false, s.ShellCount);
         MakeInfill(inner, infill, layer, printHeight, s.InfillDistance, s.InfillRotation, s.InfillRotationPrLayer,
                    false);
-        MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY, s.MaxPrintSpeedXY,
-                       s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor, s.UseIncrementalEcode,
-                       s.Use3DGcode, s.EnableAcceleration);
+        MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight,
+                       {MoveSettingsOf(s), s.MinPrintSpeedZ, s.extrusionFactor, Retraction{}});
     }
     std::string text;
     s.gcode.RenderText(text, "S", "L", "E", s.UseIncrementalEcode);

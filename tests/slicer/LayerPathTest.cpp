@@ -27,11 +27,45 @@ void ExpectCommands(const std::vector<GCodeCommand>& actual, const std::vector<E
     }
 }
 
+// Moves from 1000 up to maxSpeedXY mm/minute, at full speed after 1.5 mm
+// when accelerated, with E as a running total.
+MoveSettings PlainMoves(float maxSpeedXY = 2300) {
+    MoveSettings moves;
+    moves.minSpeedXY = 1000;
+    moves.maxSpeedXY = maxSpeedXY;
+    moves.accelerationDistance = 1.5f;
+    moves.incrementalE = true;
+    return moves;
+}
+
+MoveSettings AcceleratedMoves(float maxSpeedXY) {
+    MoveSettings moves = PlainMoves(maxSpeedXY);
+    moves.acceleration = true;
+    return moves;
+}
+
+MoveSettings SwitchedExtruderMoves() {
+    MoveSettings moves = PlainMoves();
+    moves.use3DGcode = true;
+    return moves;
+}
+
+// Layers of the moves with the layer change at 70 mm/minute.
+LayerPathSettings Layers(const MoveSettings& moves = PlainMoves(), double extrusionFactor = 1) {
+    LayerPathSettings layers;
+    layers.move = moves;
+    layers.speedZ = 70;
+    layers.extrusionFactor = extrusionFactor;
+    return layers;
+}
+
 // Emits one move with the acceleration example's speeds.
 std::vector<GCodeCommand> AcceleratedMove(float length, float factor, bool incrementalE, double& E) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
-    EmitMove(state, {0, 0, z}, {length, 0, z}, 1.5f, factor, commands, z, 1000, 4000, false, E, true, incrementalE);
+    MoveSettings moves = AcceleratedMoves(4000);
+    moves.incrementalE = incrementalE;
+    EmitMove(state, {0, 0, z}, {length, 0, z}, factor, z, moves, commands, E);
     return commands;
 }
 
@@ -88,9 +122,9 @@ TEST(EmitMove, PlainMoveSetsTheSpeedOnlyWhenItChanges) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     double E = 2;
-    EmitMove(state, {0, 0, z}, {3, 4, z}, 1.5f, 1, commands, z, 1000, 2300, false, E, false, true);
-    EmitMove(state, {3, 4, z}, {3, 10, z}, 1.5f, 0.5f, commands, z, 1000, 2300, false, E, false, true);
-    EmitMove(state, {3, 10, z}, {0, 10, z}, 1.5f, 1, commands, z, 1000, 3000, false, E, false, true);
+    EmitMove(state, {0, 0, z}, {3, 4, z}, 1, z, PlainMoves(), commands, E);
+    EmitMove(state, {3, 4, z}, {3, 10, z}, 0.5f, z, PlainMoves(), commands, E);
+    EmitMove(state, {3, 10, z}, {0, 10, z}, 1, z, PlainMoves(3000), commands, E);
     ExpectCommands(commands, {{SetSpeed, {0, 0, z}, 2300, 2},
                               {LinearMove, {3, 4, z}, 2300, 7},
                               {LinearMove, {3, 10, z}, 2300, 10},
@@ -105,7 +139,9 @@ TEST(EmitMove, PlainSpeedCommandStandsAtTheLayerHeight) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     double E = 0;
-    EmitMove(state, {0, 0, 0}, {3, 0, z}, 1.5f, 1, commands, z, 1000, 2300, false, E, false, false);
+    MoveSettings moves = PlainMoves();
+    moves.incrementalE = false;
+    EmitMove(state, {0, 0, 0}, {3, 0, z}, 1, z, moves, commands, E);
     ExpectCommands(commands, {{SetSpeed, {0, 0, z}, 2300, 0}, {LinearMove, {3, 0, z}, 2300, 3}});
 }
 
@@ -113,7 +149,7 @@ TEST(EmitMove, SwitchedExtruderGroupLeavesECounted) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     double E = 4;
-    EmitMove(state, {1, 2, z}, {5, 2, z}, 1.5f, 1, commands, z, 1000, 2300, true, E, false, true);
+    EmitMove(state, {1, 2, z}, {5, 2, z}, 1, z, SwitchedExtruderMoves(), commands, E);
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[0].Kind, ExtruderOff);
     EXPECT_EQ(commands[1].Kind, LinearMove3D);
@@ -133,7 +169,9 @@ TEST(EmitMove, AccelerationWinsOverSwitchedExtruder) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     double E = 0;
-    EmitMove(state, {0, 0, z}, {10, 0, z}, 1.5f, 1, commands, z, 1000, 4000, true, E, true, true);
+    MoveSettings moves = AcceleratedMoves(4000);
+    moves.use3DGcode = true;
+    EmitMove(state, {0, 0, z}, {10, 0, z}, 1, z, moves, commands, E);
     ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0].Kind, SetSpeed);
 }
@@ -151,8 +189,10 @@ TEST_P(ShortMoveTest, AppendsNothingAndKeepsTheState) {
             LayerPathState state;
             std::vector<GCodeCommand> commands;
             double E = 1;
-            EmitMove(state, GetParam().from, GetParam().to, 1.5f, 1, commands, z, 1000, 2300, use3D, E, acceleration,
-                     true);
+            MoveSettings moves = PlainMoves();
+            moves.acceleration = acceleration;
+            moves.use3DGcode = use3D;
+            EmitMove(state, GetParam().from, GetParam().to, 1, z, moves, commands, E);
             EXPECT_TRUE(commands.empty());
             EXPECT_EQ(E, 1);
             EXPECT_EQ(state.LastCommand.Position, Vector3f(0, 0, 0));
@@ -198,7 +238,7 @@ TEST(MakeLayerGCode, EmptyLayerAppendsOnlyTheLayerChange) {
     state.LastPosition = {7, 8, 0.4f};
     std::vector<GCodeCommand> commands;
     double E = 12;
-    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.8f, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.8f, Layers());
     ExpectCommands(commands, {{SetSpeed, {0, 0, 0.4f}, 70, 12},
                               {LayerChange, {0, 0, 0.8f}, 70, 12},
                               {SetSpeed, {0, 0, 0.4f}, 1000, 12}});
@@ -211,7 +251,7 @@ TEST(MakeLayerGCode, FirstLayerStartsFromItsOwnHeight) {
     LayerPathState state;
     std::vector<GCodeCommand> commands;
     double E = 0;
-    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.3f, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, 0.3f, Layers());
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].Position.z, 0.3f);
     EXPECT_EQ(commands[2].Position.z, 0.3f);
@@ -225,7 +265,7 @@ TEST(MakeLayerGCode, SquareShellIsOneContinuousLoop) {
     plane.offsetPolygons = {Square(10)};
     std::vector<GCodeCommand> commands;
     double E = 0;
-    MakeLayerGCode(state, E, plane, {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, plane, {}, commands, z, Layers());
     ExpectCommands(commands, {{SetSpeed, {0, 0, 0.2f}, 70, 0},
                               {LayerChange, {0, 0, z}, 70, 0},
                               {SetSpeed, {0, 0, 0.2f}, 1000, 0},
@@ -245,7 +285,9 @@ TEST(MakeLayerGCode, LinesStartAtTheNearerEndWithTravelBetween) {
     std::vector<GCodeCommand> commands;
     double E = 0;
     std::vector<Vector2f> infill = {{10, 0}, {5, 0}, {5, 3}, {10, 3}};
-    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 2, false, false, false);
+    MoveSettings moves = PlainMoves();
+    moves.incrementalE = false;
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, Layers(moves, 2));
     commands.erase(commands.begin(), commands.begin() + 3);
     ExpectCommands(commands, {{LinearMove, {5, 0, z}, 2300, 0},    // travel to the nearer end
                               {LinearMove, {10, 0, z}, 2300, 10},  // the line, twice its length
@@ -262,7 +304,7 @@ TEST(MakeLayerGCode, InfillComesBeforeTheShellAndAnUnpairedPointIsIgnored) {
     std::vector<Vector2f> infill = {{20, 20}, {20, 25}, {0, 0}};
     std::vector<GCodeCommand> commands;
     double E = 0;
-    MakeLayerGCode(state, E, plane, infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, plane, infill, commands, z, Layers());
     ASSERT_GE(commands.size(), 4u);
     EXPECT_EQ(commands[3].Position, Vector3f(20, 25, z));  // the infill line from the nozzle's point
     EXPECT_EQ(commands[4].Extrusion, 5);                   // then the travel to the square
@@ -274,7 +316,7 @@ TEST(MakeLayerGCode, ShortLineMovesTheNozzleWithoutCommands) {
     std::vector<GCodeCommand> commands;
     double E = 0;
     std::vector<Vector2f> infill = {{0, 0}, {0.03f, 0}};
-    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, Layers());
     EXPECT_EQ(commands.size(), 3u);
     EXPECT_EQ(state.LastPosition, Vector3f(0.03f, 0, z));
     EXPECT_EQ(state.LastLayerZ, z);
@@ -285,7 +327,7 @@ TEST(MakeLayerGCode, Use3DGivesFiveCommandsPerMove) {
     std::vector<GCodeCommand> commands;
     double E = 0;
     std::vector<Vector2f> infill = {{5, 0}, {9, 0}};
-    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 1, true, true, false);
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, Layers(SwitchedExtruderMoves()));
     // Layer change, then the travel to (5, 0) and the line, five commands each.
     ASSERT_EQ(commands.size(), 13u);
     const GCodeKind group[5] = {ExtruderOff, LinearMove3D, ExtruderOn, LinearMove3D, ExtruderOff};
@@ -300,7 +342,7 @@ TEST(MakeLayerGCode, TravelWithAcceleration) {
     std::vector<GCodeCommand> commands;
     double E = 3;
     std::vector<Vector2f> infill = {{10, 0}, {20, 0}};
-    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 4000, 70, 1.5f, 1, true, false, true);
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, Layers(AcceleratedMoves(4000)));
     commands.erase(commands.begin(), commands.begin() + 3);
     ExpectCommands(commands, {{SetSpeed, {0, 0, z}, 1000, 3},
                               {LinearMove, {1.5f, 0, z}, 4000, 3},
@@ -317,9 +359,9 @@ TEST(MakeLayerGCode, StateCarriesOverToTheNextLayer) {
     std::vector<GCodeCommand> commands;
     double E = 0;
     std::vector<Vector2f> line = {{0, 0}, {10, 0}};
-    MakeLayerGCode(state, E, CuttingPlane(), line, commands, 0.4f, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), line, commands, 0.4f, Layers());
     commands.clear();
-    MakeLayerGCode(state, E, CuttingPlane(), line, commands, 0.8f, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), line, commands, 0.8f, Layers());
     // The nozzle stands at (10, 0): the line is printed backwards, with no travel and no new speed.
     ExpectCommands(commands, {{SetSpeed, {0, 0, 0.4f}, 70, 10},
                               {LayerChange, {0, 0, 0.8f}, 70, 10},
@@ -344,8 +386,12 @@ std::vector<GCodeCommand> TwoLinesWithRetraction(const RetractionCase& c, double
     state.LastLayerZ = 0.2f;
     std::vector<GCodeCommand> commands;
     std::vector<Vector2f> infill = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, 1000, 2300, 70, 1.5f, 0.5, c.incrementalE, c.use3D,
-                   false, Retraction{0.8f, 2100, c.minTravel});
+    MoveSettings moves = PlainMoves();
+    moves.incrementalE = c.incrementalE;
+    moves.use3DGcode = c.use3D;
+    LayerPathSettings layers = Layers(moves, 0.5);
+    layers.retraction = Retraction{0.8f, 2100, c.minTravel};
+    MakeLayerGCode(state, E, CuttingPlane(), infill, commands, z, layers);
     return commands;
 }
 
@@ -379,7 +425,9 @@ TEST(MakeLayerGCode, RetractsAtTheLayerChangeAndOnLongTravelsAndPushesBackBefore
         }
         EXPECT_EQ(pulls, c.pulls) << c.name;
         EXPECT_NEAR(pulled, 0, 1e-6) << c.name << ": the last line ends pushed back";
-        if (!c.use3D) EXPECT_NEAR(extruded, 10, 1e-5) << c.name << ": two 10 mm lines at 0.5";
+        if (!c.use3D) {
+            EXPECT_NEAR(extruded, 10, 1e-5) << c.name << ": two 10 mm lines at 0.5";
+        }
     }
 }
 
@@ -388,8 +436,9 @@ TEST(MakeLayerGCode, ALayerWithoutLinesDoesNotRetract) {
     state.LastLayerZ = 0.2f;
     std::vector<GCodeCommand> commands;
     double E = 0;
-    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false,
-                   Retraction{0.8f, 2100, 1.5f});
+    LayerPathSettings layers = Layers();
+    layers.retraction = Retraction{0.8f, 2100, 1.5f};
+    MakeLayerGCode(state, E, CuttingPlane(), {}, commands, z, layers);
     EXPECT_EQ(commands.size(), 3u);
     EXPECT_EQ(state.RetractedLength, 0);
 }
@@ -401,7 +450,7 @@ TEST(MakeLayerGCode, FilamentIsMeasuredFromTheNozzleAfterATravelTooShortToEmit) 
     std::vector<GCodeCommand> commands;
     double E = 0;
     std::vector<Vector2f> lines = {{0, 0}, {10, 0}, {10.03f, 0}, {20, 0}};
-    MakeLayerGCode(state, E, CuttingPlane(), lines, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, CuttingPlane(), lines, commands, z, Layers());
     EXPECT_NEAR(E, 20, 1e-5);  // 10 + 10, not 10 + 9.97
 }
 
@@ -423,7 +472,7 @@ TEST(MakeLayerGCode, ALoopOfEdgesTooShortToEmitOneByOneIsStillPrinted) {
     state.NozzleKnown = true;
     std::vector<GCodeCommand> commands;
     double E = 0;
-    MakeLayerGCode(state, E, plane, {}, commands, z, 1000, 2300, 70, 1.5f, 1, true, false, false);
+    MakeLayerGCode(state, E, plane, {}, commands, z, Layers());
     double perimeter = 24 * 2 * 0.15 * std::sin(pi / 24);
     EXPECT_NEAR(E, perimeter, 0.05);
     EXPECT_GT(commands.size(), 3u + 10);

@@ -9,6 +9,7 @@
 #include "slicer/Infill.h"
 #include "slicer/LayerHeights.h"
 #include "slicer/LayerPath.h"
+#include "slicer/MoveSettings.h"
 #include "slicer/Raft.h"
 #include "slicer/Shrink.h"
 #include "slicer/ThinWallPath.h"
@@ -31,7 +32,7 @@ CuttingPlane CutAndLink(const ProcessController& s, const STLModel& model, const
     CuttingPlane plane;
     plane.Cut(model, z, transform);
     float top = HighestFiniteCorner(model, transform);
-    while (!plane.LinkOutlines(z, k, s.DisplayCuttingPlane, nice, s.ShellCount)) {
+    while (!plane.LinkOutlines(z, {k, s.DisplayCuttingPlane, nice, s.ShellCount})) {
         float higher = z + 0.1f;
         if (!(higher <= top) || higher == z) {
             plane.lines.clear();
@@ -83,6 +84,7 @@ std::string ConvertByReference(ProcessController& s) {
     // is the last whose middle lies at or below the top.  (A model no middle
     // reaches, thinner than half a layer, is not handled here.)
     const float firstPrintHeight = printHeight;
+    const LayerPathSettings layers{MoveSettingsOf(s), s.MinPrintSpeedZ, s.extrusionFactor, Retraction{}};
     for (int layerNumber = 0; s.LayerThickness > 0; ++layerNumber) {
         float sliceHeight = LayerMiddle(s.projectMin.z, s.LayerThickness, layerNumber);
         if (!(sliceHeight <= s.projectMax.z)) break;
@@ -95,9 +97,7 @@ std::string ConvertByReference(ProcessController& s) {
                 CuttingPlane plane = CutAndLink(s, s.rfo.Objects[i].files[j].model, transform, sliceHeight);
                 std::vector<Vector2f> infill = Infill(s, plane, sliceHeight, printHeight, layerNumber);
                 std::vector<RatedLine> thinWalls = ThinWallMoves(s, plane, s.extrusionFactor);
-                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, s.MinPrintSpeedXY,
-                               s.MaxPrintSpeedXY, s.MinPrintSpeedZ, s.DistanceToReachFullSpeed, s.extrusionFactor,
-                               s.UseIncrementalEcode, s.Use3DGcode, s.EnableAcceleration, {}, thinWalls);
+                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, layers, thinWalls);
             }
     }
     std::string output;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kQuarterTurn = 0.7853982f;
+constexpr float kEighthTurn = 0.7853982f;
 
 void ExtremeTurnHoleFlag(Polygon& polygon) {
     const std::vector<Vector2f>& points = polygon.points;
@@ -57,7 +57,7 @@ Polygon EdgeBand(const Vector2f& prev, const Vector2f& cur, float m) {
     float a0 = std::atan2(left.y * m, left.x * m);
     Polygon band;
     for (int j = 0; j < 5; ++j) {
-        float angle = a0 + j * kQuarterTurn;
+        float angle = a0 + j * kEighthTurn;
         band.points.push_back({prev.x + m * std::cos(angle), prev.y + m * std::sin(angle)});
     }
     band.points.push_back(cur - left * m);

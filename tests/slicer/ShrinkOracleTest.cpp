@@ -62,12 +62,14 @@ std::vector<std::vector<Polygon>> CutLayers() {
         ModelOf(MakeTube(40, 40, 15, 11, 10, 41)),
         ModelOf(MakeUvSphere({50, 50, 20}, 20, 47, 29)),
     };
+    LinkSettings unshrunk;
+    unshrunk.shellCount = 0;
     std::vector<std::vector<Polygon>> layers;
     for (const STLModel& model : models)
         for (float z = model.Min.z + 0.13f; z < model.Max.z; z += 0.77f) {
             CuttingPlane plane;
             plane.Cut(model, z, Matrix4f::Identity());
-            if (plane.LinkOutlines(z, 0, false, false, 0) && !plane.polygons.empty()) layers.push_back(plane.polygons);
+            if (plane.LinkOutlines(z, unshrunk) && !plane.polygons.empty()) layers.push_back(plane.polygons);
         }
     return layers;
 }

@@ -101,13 +101,15 @@ TEST_P(SolidConversion, EveryShellIsTheInsetOfItsLayer) {
     ProcessController s;
     STLModel model = ModelOf(param.solid.make());
     float k = s.ExtrudedMaterialWidth * 0.5f * s.ShellCount;
+    LinkSettings link{k};
+    link.nice = param.nice;
     int layers = 0;
     for (float z = model.Min.z + s.LayerThickness * 0.5f; z < model.Max.z; z += s.LayerThickness, ++layers) {
         // As the conversion does: where the cut does not link, cut 0.1 higher.
         CuttingPlane plane;
         float cutHeight = z;
         plane.Cut(model, cutHeight, Matrix4f::Identity());
-        while (!plane.LinkOutlines(cutHeight, k, false, param.nice, 1)) {
+        while (!plane.LinkOutlines(cutHeight, link)) {
             cutHeight += 0.1f;
             ASSERT_LT(cutHeight, model.Max.z) << "z " << z;
             plane.Cut(model, cutHeight, Matrix4f::Identity());

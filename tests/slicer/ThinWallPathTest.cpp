@@ -89,8 +89,10 @@ TEST(ThinWallMovesTest, RatedLinesAreLaidWithTheirOwnFilament) {
     CuttingPlane plane = PlaneOf({});
     plane.offsetPolygons = {Rectangle(0, 0, 10, 10)};
     // A loop of 40 at 1 per mm, then a 5 long line at 0.25 per mm.
-    MakeLayerGCode(state, E, plane, {}, commands, 0.4f, 1000, 2300, 70, 1.5f, 1.0, true, false, false, {},
-                   {{{20, 0}, {25, 0}, 0.25}});
+    LayerPathSettings layers;
+    layers.move.incrementalE = true;
+    layers.extrusionFactor = 1.0;
+    MakeLayerGCode(state, E, plane, {}, commands, 0.4f, layers, {{{20, 0}, {25, 0}, 0.25}});
     EXPECT_NEAR(E, 40 + 5 * 0.25, 1e-5);
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back().Position, Vector3f(25, 0, 0.4f));

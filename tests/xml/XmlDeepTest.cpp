@@ -49,7 +49,9 @@ TEST(XmlDeep, NestingUpToTheLimitReadsAndOneMoreLevelIsRefused) {
         // Nested() puts an empty leaf below `depth` start tags.
         XmlDocument document = XmlDocument::Parse(Nested(c.levels - 1, true));
         EXPECT_EQ(document.Status(), c.status) << c.levels;
-        if (c.status == XmlReadStatus::Ok) EXPECT_EQ(DepthOfLeaf(document.Root()), limit - 1);
+        if (c.status == XmlReadStatus::Ok) {
+            EXPECT_EQ(DepthOfLeaf(document.Root()), limit - 1);
+        }
     }
 }
 

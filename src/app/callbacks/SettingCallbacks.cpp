@@ -72,6 +72,7 @@ void PrinterProfile(Fl_Widget* widget, void*) {
         return;
     }
     controller.SettingsToControls();
+    controller.serial.LogSettingsChanged();
     controller.RedrawView();
     if (controller.AlertsPort()) controller.SayLoadProblems();
 }
@@ -107,6 +108,12 @@ void Debug(Fl_Widget* widget, void*) {
 
 void KeepLines(Fl_Widget* widget, void*) {
     SettingsOf(widget).LogLinesKept = static_cast<int>(static_cast<float>(Value(widget)));
+    ControllerOf(widget).serial.LogSettingsChanged();
+}
+
+void FileLogging(Fl_Widget* widget, void*) {
+    SettingsOf(widget).FileLogginEnabled = ButtonValue(widget) != 0;
+    ControllerOf(widget).serial.LogSettingsChanged();
 }
 
 void ExtruderSpeed(Fl_Widget* widget, void*) {

@@ -81,7 +81,7 @@ void MainWindow::BuildInteractiveControlPage() {
     KeepLinesSlider->align(FL_ALIGN_TOP_LEFT);
     KeepLinesSlider->callback(KeepLines);
     FileLoggingButton = Toggle(725, 585, 110, 22, "LogFiles", true);
-    FileLoggingButton->callback(WriteFlag<&P::FileLogginEnabled, false>);
+    FileLoggingButton->callback(FileLogging);
     ClearLogsOnPrintButton = Toggle(840, 585, 220, 22, "Clear logs when print starts", true);
     ClearLogsOnPrintButton->callback(WriteFlag<&P::ClearLogfilesWhenPrintStarts, false>);
     Button(1065, 585, 190, 22, "Clear logs now");
