@@ -83,14 +83,14 @@ namespace {
 // Points nearer than this to the extreme point tell nothing of the turn there.
 constexpr float kNearPoint = 1e-4f;
 
+}  // namespace
+
 double SignedArea(const std::vector<Vector2f>& points) {
     double sum = 0;
     for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
         sum += double(points[j].x) * points[i].y - double(points[i].x) * points[j].y;
     return sum;
 }
-
-}  // namespace
 
 size_t NeighbourApart(const std::vector<Vector2f>& points, size_t i, int step, float apart) {
     size_t n = points.size();

@@ -76,6 +76,10 @@ void RemoveCollinearPoints(std::vector<Polygon>& polygons, float tolerance);
 // direction there.
 size_t NeighbourApart(const std::vector<Vector2f>& points, size_t i, int step, float apart);
 
+// Twice the area the closed outline encloses: positive when it runs
+// counter-clockwise.
+double SignedArea(const std::vector<Vector2f>& points);
+
 // Sets polygon.hole (true for counter-clockwise outlines) from the turn at
 // the point with the largest x (then largest y); returns that point's index.
 int UpdateHoleFlag(Polygon& polygon);

@@ -29,13 +29,6 @@ bool Encloses(const std::vector<Vector2f>& outline, const Vector2f& p) {
     return inside;
 }
 
-double SignedArea(const std::vector<Vector2f>& points) {
-    double area = 0;
-    for (size_t a = 0, b = points.size() - 1; a < points.size(); b = a++)
-        area += double(points[b].x) * points[a].y - double(points[a].x) * points[b].y;
-    return area;
-}
-
 }  // namespace
 
 void OrientByNesting(std::vector<Polygon>& polygons, const std::vector<bool>& untold) {
