@@ -7,18 +7,11 @@
 #include "cli/CliRunner.h"
 #include "support/TempDir.h"
 #include "support/firmware/FirmwareSimulator.h"
+#include "support/WireLine.h"
 
 // Lines longer than the firmware's command buffer: refused before the port
 // is opened; a line that just fits prints.
 namespace {
-
-// "N" + number + " " + command + " *" + exclusive-or of what comes before "*".
-std::string WireLine(const std::string& command, int number) {
-    std::string line = "N" + std::to_string(number) + " " + command + " *";
-    int sum = 0;
-    for (char c : line.substr(0, line.size() - 1)) sum ^= static_cast<unsigned char>(c);
-    return line + std::to_string(sum);
-}
 
 // A move whose numbered line as job line `number` is exactly `length` bytes.
 std::string MoveOfWireLength(std::size_t length, int number) {

@@ -5,18 +5,11 @@
 #include "MarlinRunner.h"
 #include "cli/CliRunner.h"
 #include "support/TempDir.h"
+#include "support/WireLine.h"
 
 // The longest line the host lets through, against Marlin's 96-byte command
 // buffer on the simulated board.
 namespace {
-
-// "N" + number + " " + command + " *" + exclusive-or of what comes before "*".
-std::string WireLine(const std::string& command, int number) {
-    std::string line = "N" + std::to_string(number) + " " + command + " *";
-    int sum = 0;
-    for (char c : line.substr(0, line.size() - 1)) sum ^= static_cast<unsigned char>(c);
-    return line + std::to_string(sum);
-}
 
 struct LongMove {
     std::string command;

@@ -8,6 +8,7 @@
 #include "printer/CommunicationLog.h"
 #include "printer/JobText.h"
 #include "printer/PrintControllerFixture.h"
+#include "support/WireLine.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ using namespace controller_fixture;
 using Strings = std::vector<std::string>;
 
 constexpr int kMarlinBuffer = 96;  // the default limit: 95 characters and the ending zero
-
-// The numbered line as the firmware receives it, worked out here on its own:
-// "N" + number + " " + command + " *" + exclusive-or of what comes before "*".
-std::string WireLine(const std::string& command, int number) {
-    std::string line = "N" + std::to_string(number) + " " + command + " *";
-    int sum = 0;
-    for (char c : line.substr(0, line.size() - 1)) sum ^= static_cast<unsigned char>(c);
-    return line + std::to_string(sum);
-}
 
 // A move whose numbered line as job line `number` is exactly `length` bytes,
 // and as job line `other` exactly `otherLength` (when given).
