@@ -20,13 +20,19 @@ std::vector<std::string> MakeJob(int count) {
 
 class FlowControlTest : public ProtocolFixture {
 protected:
-    // Resets the firmware's counter, runs the job as a print starts it and
-    // waits for "Print done", checking the window bound on the way.
-    void RunJob(FirmwareSimulator& firmware, const std::vector<std::string>& job, int timeoutMs) {
+    // Connects, resets the firmware's counter and starts the job as a print
+    // starts it.
+    void StartJobOn(FirmwareSimulator& firmware, const std::vector<std::string>& job) {
         ConnectTo(firmware);
         serial->SendNumbered("M110", -1);
         serial->StartJob(job);
         for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    }
+
+    // Runs the job as a print starts it and waits for "Print done",
+    // checking the window bound on the way.
+    void RunJob(FirmwareSimulator& firmware, const std::vector<std::string>& job, int timeoutMs) {
+        StartJobOn(firmware, job);
         int mostUnacknowledged = 0;
         bool done = WaitUntil(
             [&] {
@@ -150,10 +156,7 @@ TEST_F(FlowControlTest, HangUpMidJobEndsTheJob) {
     options.baud = 115200;
     options.hangUpAfterAccepted = 200;
     FirmwareSimulator firmware(options);
-    ConnectTo(firmware);
-    serial->SendNumbered("M110", -1);
-    serial->StartJob(MakeJob(2000));
-    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    StartJobOn(firmware, MakeJob(2000));
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 10000));
     EXPECT_FALSE(serial->IsConnected());
     EXPECT_TRUE(firmware.HungUp());
@@ -306,10 +309,7 @@ TEST_P(RestartMidJob, StopsTheJobAndRunsNoLineAgain) {
     options.restartCut = GetParam().cut;
     options.restartGreets = GetParam().greets;
     FirmwareSimulator firmware(options);
-    ConnectTo(firmware);
-    serial->SendNumbered("M110", -1);
-    serial->StartJob(MakeJob(600));
-    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    StartJobOn(firmware, MakeJob(600));
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 20000));
     EXPECT_NE(serial->StopReason().find(GetParam().reason), std::string::npos) << serial->StopReason();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -348,10 +348,7 @@ TEST_F(FlowControlTest, HaltedFirmwareStopsTheJobAtOnceWithItsWords) {
     options.baud = 115200;
     options.haltAfterAccepted = 100;
     FirmwareSimulator firmware(options);
-    ConnectTo(firmware);
-    serial->SendNumbered("M110", -1);
-    serial->StartJob(MakeJob(500));
-    for (int i = 0; i < 4; ++i) serial->SendNextLine();
+    StartJobOn(firmware, MakeJob(500));
     auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 10000));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
