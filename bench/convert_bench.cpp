@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Project.h"
 #include "geometry/STLModel.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
@@ -54,21 +55,21 @@ Figures Convert(const Case& c, bool nice) {
     Figures figures;
     ProcessController settings;
     settings.ShrinkQuality = nice ? 1 : 0;
-    settings.rfo.Objects.resize(1);
-    settings.rfo.Objects[0].files.resize(1);
-    STLModel& model = settings.rfo.Objects[0].files[0].model;
+    Project project;
+    project.rfo.Objects.resize(1);
+    project.rfo.Objects[0].files.resize(1);
+    STLModel& model = project.rfo.Objects[0].files[0].model;
     if (!Load(c, model)) return figures;
     figures.facets = model.triangles.size();
-    settings.UpdateProjectBounds(nullptr);
+    project.UpdateProjectBounds();
     Converter converter;
     if (const char* threads = std::getenv("VEXILO_THREADS")) converter.threads = std::atoi(threads);
-    std::string text;
     auto start = std::chrono::steady_clock::now();
-    converter.ConvertToGCode(settings, text, settings.GCodeStartText, settings.GCodeLayerText,
-                             settings.GCodeEndText, nullptr);
+    ConversionResult result = converter.ConvertToGCode(settings, project, settings.GCodeStartText,
+                                                       settings.GCodeLayerText, settings.GCodeEndText, nullptr);
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.commands = settings.gcode.Commands.size();
-    figures.textBytes = text.size();
+    figures.commands = result.gcode.Commands.size();
+    figures.textBytes = result.text.size();
     return figures;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Project.h"
 #include "geometry/STLModel.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
@@ -61,14 +62,14 @@ int main(int argc, char** argv) {
             std::printf("%s: cannot be read\n", path.c_str());
             continue;
         }
-        settings.rfo.AddModel(model, path);
-        settings.UpdateProjectBounds(nullptr);
+        Project project;
+        project.rfo.AddModel(model, path);
+        project.UpdateProjectBounds();
         Converter converter;
-        std::string text;
         auto started = std::chrono::steady_clock::now();
-        converter.ConvertToGCode(settings, text, "", "", "");
+        ConversionResult result = converter.ConvertToGCode(settings, project, "", "", "");
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        ConversionAudit audit = AuditConversion(settings, 0.05f);
+        ConversionAudit audit = AuditConversion(settings, project, result.gcode, 0.05f);
         std::printf("%s: %zu facets, %zu layers, %.3f s; %d empty layers, %d moves outside (worst %.3f mm), "
                     "deepest end %.3f mm\n",
                     path.c_str(), model.triangles.size(), audit.layers.size(), seconds, audit.emptyLayers,

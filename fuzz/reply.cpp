@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -66,8 +67,8 @@ LineLimits FuzzLimits() {
 class JobUnderTest {
 public:
     JobUnderTest() : protocol_(FuzzLimits()), lines_(JobLines()) {
+        protocol_.ConnectStarted();
         protocol_.Opened(now_);
-        protocol_.SetConnecting(true);
         Steps steps;
         protocol_.Received("start", now_, steps);
         FUZZ_CHECK(protocol_.Connected(), "\"start\" did not connect");
@@ -96,14 +97,11 @@ public:
             manualGiven_ = true;
             protocol_.SendNow(kManualCommands[(arg[0] - '0') % 5], now_, steps);
         } else if (op == 'p' && arg.empty()) {
-            protocol_.SetPrinting(false);
+            protocol_.Pause();
             paused_ = true;
         } else if (op == 'c' && arg.empty()) {
             paused_ = false;
-            if (!stopped_ && !done_) {
-                protocol_.SetPrinting(true);
-                protocol_.SendNextLine(now_, steps);
-            }
+            if (!stopped_ && !done_) protocol_.Resume(now_, steps);
         } else if (op == 'j' && arg.empty()) {
             Restart();
             return;
@@ -118,10 +116,7 @@ private:
     // lines, then the first lines.
     void Restart() {
         Steps steps;
-        protocol_.SetPrinting(false);
-        protocol_.SetNextLine(0);
-        protocol_.SendNumbered("M110", -1, now_, steps);
-        protocol_.ClearLines();
+        protocol_.Restart(now_, steps);
         protocol_.SendNumbered("M110", -1, now_, steps);
         protocol_.StartJob(lines_);
         highestSent_ = -1;
@@ -165,29 +160,24 @@ private:
     }
 
     void CheckStep(const Step& step, size_t longestReply) {
-        switch (step.kind) {
-        case Step::Write: CheckWrite(step.text); break;
-        case Step::Log:
-        case Step::Echo:
-            FUZZ_CHECK(step.text.size() <= 2 * longestReply + kLogSlack, "a log line of %zu bytes", step.text.size());
-            break;
-        case Step::Progress:
-            FUZZ_CHECK(step.value >= 0 && step.value <= lines_.size(), "progress %g of %zu lines", step.value,
-                       lines_.size());
-            break;
-        case Step::Done:
+        if (auto* sent = std::get_if<SendBytes>(&step)) {
+            CheckWrite(sent->bytes);
+        } else if (auto* reply = std::get_if<ReplyReceived>(&step)) {
+            size_t logged = reply->line.size() + reply->parameter.size();
+            FUZZ_CHECK(logged <= 2 * longestReply + kLogSlack, "a log line of %zu bytes", logged);
+        } else if (auto* progress = std::get_if<JobProgress>(&step)) {
+            FUZZ_CHECK(progress->nextLine >= 0 && static_cast<size_t>(progress->nextLine) <= lines_.size(),
+                       "progress %d of %zu lines", progress->nextLine, lines_.size());
+        } else if (std::holds_alternative<JobEnded>(step)) {
             FUZZ_CHECK(!done_ && !stopped_, "the job ended twice");
             FUZZ_CHECK(highestSent_ == static_cast<int>(lines_.size()) - 1, "done after line %d of %zu", highestSent_,
                        lines_.size());
             FUZZ_CHECK(!protocol_.Printing(), "done but still printing");
             done_ = true;
-            break;
-        case Step::Stopped:
+        } else if (std::holds_alternative<JobStopped>(step)) {
             FUZZ_CHECK(!done_, "stopped after the job ended");
             FUZZ_CHECK(!protocol_.Printing(), "stopped but still printing");
             stopped_ = true;
-            break;
-        default: break;
         }
     }
 

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "support/MeshFactory.h"
 #include "ui/MainWindow.h"
@@ -57,22 +59,22 @@ int main(int argc, char** argv) {
     int facets = argc > 1 ? std::atoi(argv[1]) : 1000000;
     int commands = argc > 2 ? std::atoi(argv[2]) : 1000000;
     Fl::lock();
-    MainWindow window;
-    ModelViewController& view = *window.View;
-    view.Link(&window);
-    window.window->show();
+    std::unique_ptr<MainWindow> window = MakeMainWindow();
+    ModelViewController& view = WindowController(*window);
+    view.Link(window.get());
+    window->window->show();
     for (int i = 0; i < 20; ++i) Fl::wait(0.01);
 
     ProcessController& process = view.process;
-    process.rfo.AddModel(ModelOf(MakeTessellatedSolid(facets)), "solid.stl");
+    view.project.rfo.AddModel(ModelOf(MakeTessellatedSolid(facets)), "solid.stl");
     process.DisplayGCode = false;
     double model = MillisecondsPerFrame(view, 5);
 
-    FillGCode(process.gcode, commands);
+    FillGCode(view.gcode, commands);
     process.DisplayGCode = true;
     process.DisplayPolygons = false;
     double both = MillisecondsPerFrame(view, 5);
-    process.rfo.Objects.clear();
+    view.project.rfo.Objects.clear();
     double gcode = MillisecondsPerFrame(view, 5);
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

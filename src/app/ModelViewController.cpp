@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "app/draw/DrawCaches.h"
 #include "app/ports/DialogAlerts.h"
@@ -19,6 +20,7 @@
 #include "app/ports/WindowProgress.h"
 #include "app/ports/WindowSelectionInputs.h"
 #include "app/ports/WindowTimers.h"
+#include "app/view/ViewFraming.h"
 #include "printer/PrintController.h"
 #include "ui/ObjectTreeWidget.h"
 #include "geometry/STLModel.h"
@@ -53,9 +55,9 @@ ModelViewController::ModelViewController(int x, int y, int w, int h, const char*
       dialogAlerts_(std::make_unique<DialogAlerts>()),
       alerts_(dialogAlerts_.get()) {
     for (int i = 0; i < 4; ++i) lights[i].Reset(i);
-    process.rfo.tree = &tree_;
-    process.rfo.observer = this;
-    process.rfo.alerts = alerts_;
+    project.rfo.tree = &tree_;
+    project.rfo.observer = this;
+    project.rfo.alerts = alerts_;
     process.LoadSettings(::ListSerialPorts());
     SettingsToControls();
     Fl::add_timeout(TimerSeconds, TimerCallback, this);
@@ -73,7 +75,7 @@ void ModelViewController::Link(MainWindow* window) {
     if (!window) return;
     text_ = std::make_unique<EditorGCodeText>(window->GCodeResultEditor->buffer());
     selectionInputs_ = std::make_unique<WindowSelectionInputs>(*window);
-    process.rfo.tree = window->RFOBrowser;
+    project.rfo.tree = window->RFOBrowser;
     // Until the view's first draw installs the event handler.
     window->RFOBrowser->SetCallback([this] { RedrawView(); });
     LinkPrinter(*window);
@@ -102,11 +104,11 @@ void ModelViewController::LinkPrinter(MainWindow& window) {
 
 GCodeText& ModelViewController::Text() { return *text_; }
 
-ObjectTree& ModelViewController::Tree() { return *process.rfo.tree; }
+ObjectTree& ModelViewController::Tree() { return *project.rfo.tree; }
 
 void ModelViewController::SetAlerts(Alerts* alerts) {
     alerts_ = alerts ? alerts : dialogAlerts_.get();
-    process.rfo.alerts = alerts_;
+    project.rfo.alerts = alerts_;
 }
 
 // ---- the timer ----
@@ -129,7 +131,7 @@ void ModelViewController::OnTimer() {
 
 void ModelViewController::ReadStl(const std::string& fileName) {
     STLModel model;
-    if (model.Read(fileName, alerts_)) process.rfo.AddModel(model, fileName);
+    if (model.Read(fileName, alerts_)) project.rfo.AddModel(model, fileName);
 }
 
 void ModelViewController::LoadRFO(const std::string& fileName) {
@@ -138,7 +140,7 @@ void ModelViewController::LoadRFO(const std::string& fileName) {
         if (alerts_) alerts_->Alert("Error reading file: " + fileName + ": " + input.why());
         return;
     }
-    process.rfo.LoadProject(fileName);
+    project.rfo.LoadProject(fileName);
 }
 
 void ModelViewController::ConvertToGCode() {
@@ -149,14 +151,18 @@ void ModelViewController::ConvertToGCode() {
         layer = EditorGCodeText(gui->GCodeLayerEditor->buffer()).Text();
         end = EditorGCodeText(gui->GCodeEndEditor->buffer()).Text();
     }
-    std::string output;
+    // The old commands are gone while the conversion runs.
+    gcode.Commands.clear();
     Converter converter;
-    converter.ConvertToGCode(process, output, start, layer, end, progress_.get());
-    Text().Append(output);
+    ConversionResult result = converter.ConvertToGCode(process, project, start, layer, end, progress_.get());
+    // The buffer keeps its bounds: only reading a file sets them.
+    gcode.Commands = std::move(result.gcode.Commands);
+    printOffset = result.printOffset;
+    Text().Append(result.text);
     RedrawView();
-    std::vector<std::string> beforePrinting = ConversionSummary(converter.report);
-    beforePrinting.insert(beforePrinting.end(), converter.warnings.begin(), converter.warnings.end());
-    if (!converter.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(converter.refusal));
+    std::vector<std::string> beforePrinting = ConversionSummary(result.report);
+    beforePrinting.insert(beforePrinting.end(), result.warnings.begin(), result.warnings.end());
+    if (!result.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(result.refusal));
     else if (!beforePrinting.empty()) alerts_->Alert(BeforePrinting(beforePrinting));
 }
 
@@ -173,7 +179,7 @@ void ErrorBeep() { fl_beep(FL_BEEP_ERROR); }
 }  // namespace
 
 void ModelViewController::RunScript(const std::string& script) {
-    ::RunScript(script, *this, process.gcode, Text(), alerts_, ErrorBeep);
+    ::RunScript(script, *this, gcode, Text(), alerts_, ErrorBeep);
     RedrawView();
 }
 
@@ -199,7 +205,8 @@ void ModelViewController::SetPortName(const std::string& name) {
 
 void ModelViewController::UpdateProjectBounds() {
     InvalidateDrawCaches();
-    process.UpdateProjectBounds(&zoom);
+    project.UpdateProjectBounds();
+    FrameProject(project, zoom, viewCentre);
 }
 
 // Everything that changes what is drawn comes this way; a camera move only

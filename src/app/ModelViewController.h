@@ -7,9 +7,10 @@
 
 #include "app/view/ArcBall.h"
 #include "app/view/ViewLight.h"
+#include "gcode/GCode.h"
 #include "geometry/Matrix3f.h"
 #include "geometry/Matrix4f.h"
-#include "geometry/RFO.h"
+#include "geometry/Project.h"
 #include "geometry/Vector2f.h"
 #include "ports/MemoryObjectTree.h"
 #include "printer/RepRapSerial.h"
@@ -49,13 +50,21 @@ public:
     Vector2f mousePoint;
     Vector2f panAnchor;
     float zoom = 100;
+    // The point the view turns about: half the project's extent after each
+    // UpdateProjectBounds, moved by panning in between.
+    Vector3f viewCentre{100, 100, 0};
+    // Where the last draw or conversion placed the print (PrintOffsetOf the
+    // settings then); the camera follows it from the next draw on.
+    Vector3f printOffset{10, 10, 0};
     ViewLight lights[4];
     MainWindow* gui = nullptr;
     ProcessController process;
+    Project project;
+    // The commands the view draws: a conversion's, or a G-code file's.
+    GCode gcode;
 
-    // Links the main window: the controller, the settings record and the
-    // connection reach its widgets from now on; the project's tree is the
-    // window's.
+    // Links the main window: the controller and the connection reach its
+    // widgets from now on; the project's tree is the window's.
     void Link(MainWindow* window);
 
     void ReadStl(const std::string& fileName) override;
@@ -76,15 +85,15 @@ public:
     void InitEditors();
 
     // The project commands, carried out by the project.
-    void NewObject() { process.rfo.NewObject(); }
-    void DuplicateSelectedFile() { process.rfo.DuplicateSelectedFile(); }
-    void DeleteSelected() { process.rfo.DeleteSelected(); }
-    void SetObjectName(const std::string& name) { process.rfo.SetObjectName(name); }
-    void SetFileLocation(const std::string& location) { process.rfo.SetFileLocation(location); }
-    void SetFileType(const std::string& filetype) { process.rfo.SetFileType(filetype); }
-    void SetFileMaterial(const std::string& material) { process.rfo.SetFileMaterial(material); }
-    void SetTranslation(const std::string& axis, float value) { process.rfo.SetTranslation(axis, value); }
-    void RotateSelectedFile(const Vector3f& axis, float angle) { process.rfo.RotateSelectedFile(axis, angle); }
+    void NewObject() { project.rfo.NewObject(); }
+    void DuplicateSelectedFile() { project.rfo.DuplicateSelectedFile(); }
+    void DeleteSelected() { project.rfo.DeleteSelected(); }
+    void SetObjectName(const std::string& name) { project.rfo.SetObjectName(name); }
+    void SetFileLocation(const std::string& location) { project.rfo.SetFileLocation(location); }
+    void SetFileType(const std::string& filetype) { project.rfo.SetFileType(filetype); }
+    void SetFileMaterial(const std::string& material) { project.rfo.SetFileMaterial(material); }
+    void SetTranslation(const std::string& axis, float value) { project.rfo.SetTranslation(axis, value); }
+    void RotateSelectedFile(const Vector3f& axis, float angle) { project.rfo.RotateSelectedFile(axis, angle); }
 
     // The printer operations, carried out by the print controller.
     void ConnectToPrinter(bool on);

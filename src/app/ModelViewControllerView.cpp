@@ -5,6 +5,7 @@
 #include "app/ModelViewController.h"
 #include "app/draw/SceneDrawing.h"
 #include "geometry/ProjectTree.h"
+#include "settings/PrintOffset.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void ModelViewController::SetUpView() {
 
 void ModelViewController::draw() {
     if (!valid()) {
-        InstallTreeHandler(Tree(), process.rfo, selectionInputs_.get(), this);
+        InstallTreeHandler(Tree(), project.rfo, selectionInputs_.get(), this);
         Tree().Redraw();
         SetUpView();
     }
@@ -62,12 +63,12 @@ void ModelViewController::draw() {
     glLoadIdentity();
     glTranslatef(0, 0, -2 * zoom);
     glMultMatrixf(viewRotation.m);
-    Vector3f centre = process.viewCentre;
-    glTranslatef(-(centre.x + process.printOffset.x), -(centre.y + process.printOffset.y), -centre.z);
+    glTranslatef(-(viewCentre.x + printOffset.x), -(viewCentre.y + printOffset.y), -viewCentre.z);
     glPushMatrix();
     glColor3f(0.75f, 0.75f, 1.0f);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-    DrawScene(process, process.rfo.tree ? process.rfo.tree->NthSelected(0) : nullptr);
+    printOffset = PrintOffsetOf(process);
+    DrawScene(process, project, gcode, printOffset, project.rfo.tree ? project.rfo.tree->NthSelected(0) : nullptr);
     glPopMatrix();
     glFlush();
 }
@@ -108,8 +109,8 @@ int ModelViewController::handle(int event) {
             Vector3f a = viewRotation.transformPoint({d.x, 0, 0});
             Vector3f b = viewRotation.transformPoint({0, -d.y, 0});
             float s = d.length() * 0.01f;
-            process.viewCentre += a * s;
-            process.viewCentre += b * s;
+            viewCentre += a * s;
+            viewCentre += b * s;
             redraw();
             panAnchor = point;
             break;

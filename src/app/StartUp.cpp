@@ -3,13 +3,14 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "ui/MainWindow.h"
 
 void ShowWindow(MainWindow& window) {
     Fl::visual(FL_DOUBLE | FL_INDEX);
     Fl::scheme("plastic");
-    ModelViewController& controller = *window.View;
+    ModelViewController& controller = WindowController(window);
     controller.ReadStl(ModelViewController::FixedTestPath);
     static char programName[] = "GCodeView";
     static char* arguments[] = {programName, nullptr};

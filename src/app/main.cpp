@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "app/StartUp.h"
 #include "ui/MainWindow.h"
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fl_open_display(display);
-    auto* window = new MainWindow();
-    ModelViewController* controller = window->View;
+    MainWindow* window = MakeMainWindow().release();
+    ModelViewController* controller = &WindowController(*window);
     Fl::visual(FL_DOUBLE | FL_INDEX);
     controller->Link(window);
     for (int i = 1; i < argc; ++i) controller->ReadStl(argv[i]);

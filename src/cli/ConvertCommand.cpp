@@ -11,11 +11,12 @@
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
 #include "cli/ProjectInput.h"
+#include "cli/StderrAlerts.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
-#include "ports/Alerts.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
@@ -85,11 +86,11 @@ bool AddStlFile(RFO& project, const std::string& path) {
 // Reads every file named on the command line; true when all of them (and
 // every model of the projects among them) were read.  inputs receives every
 // file read from.
-bool ReadFiles(ProcessController& process, const Arguments& files, std::vector<std::string>& inputs) {
+bool ReadFiles(RFO& project, const Arguments& files, std::vector<std::string>& inputs) {
     bool allRead = true;
     for (const std::string& path : files) {
         inputs.push_back(path);
-        bool read = IsProjectFile(path) ? AddProjectFile(process.rfo, path, inputs) : AddStlFile(process.rfo, path);
+        bool read = IsProjectFile(path) ? AddProjectFile(project, path, inputs) : AddStlFile(project, path);
         allRead = read && allRead;
     }
     return allRead;
@@ -98,7 +99,7 @@ bool ReadFiles(ProcessController& process, const Arguments& files, std::vector<s
 // Layers that print nothing of a model that reaches them leave the next
 // layer printing onto air, and closed holes print what the mesh does not
 // hold: say so before anyone prints.
-void ReportPerFile(const std::vector<Converter::FileReport>& report) {
+void ReportPerFile(const std::vector<ConversionResult::FileReport>& report) {
     for (const std::string& line : ConversionSummary(report)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -116,7 +117,8 @@ int RunConvert(const Arguments& given) {
 
     StderrAlerts alerts;
     ProcessController process;
-    process.rfo.alerts = &alerts;
+    Project project;
+    project.rfo.alerts = &alerts;
     bool allRead;
     std::vector<std::string> inputs;
     {
@@ -124,7 +126,7 @@ int RunConvert(const Arguments& given) {
         StdoutToStderr redirect;
         int settingsStatus = LoadCommandSettings(process, profile);
         if (settingsStatus != 0) return settingsStatus;
-        allRead = ReadFiles(process, options.files, inputs);
+        allRead = ReadFiles(project.rfo, options.files, inputs);
     }
     if (!allRead) {
         std::fprintf(stderr, "vexilo-cli: nothing converted, not every file could be read\n");
@@ -136,24 +138,23 @@ int RunConvert(const Arguments& given) {
                      options.output.c_str(), input.c_str());
         return 1;
     }
-    process.UpdateProjectBounds(nullptr);
+    project.UpdateProjectBounds();
 
     TerminalProgress progress(isatty(STDERR_FILENO) != 0);
     Converter converter;
-    std::string gcodeText;
     auto started = std::chrono::steady_clock::now();
-    converter.ConvertToGCode(process, gcodeText, process.GCodeStartText, process.GCodeLayerText,
-                             process.GCodeEndText, &progress);
+    ConversionResult result = converter.ConvertToGCode(process, project, process.GCodeStartText,
+                                                       process.GCodeLayerText, process.GCodeEndText, &progress);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress.Finish();
-    if (!converter.refusal.empty()) {
-        SayRefusal(converter.refusal);
+    if (!result.refusal.empty()) {
+        SayRefusal(result.refusal);
         return 1;
     }
 
-    if (!WriteOutputFile(options.output, gcodeText)) return 1;
-    std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), process.gcode.Commands.size(), seconds);
-    ReportPerFile(converter.report);
-    SayWarnings(converter.warnings);
+    if (!WriteOutputFile(options.output, result.text)) return 1;
+    std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), result.gcode.Commands.size(), seconds);
+    ReportPerFile(result.report);
+    SayWarnings(result.warnings);
     return 0;
 }

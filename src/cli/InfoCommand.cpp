@@ -4,15 +4,15 @@
 
 #include "cli/Commands.h"
 #include "cli/ProjectInput.h"
+#include "cli/StderrAlerts.h"
 #include "files/ReadableFile.h"
 #include "gcode/NumberFormat.h"
 #include "geometry/STLModel.h"
-#include "ports/Alerts.h"
 
 namespace {
 
 // Collects the reader's alerts so they can be printed with the file's name.
-class CollectingAlerts : public Alerts {
+class CollectingAlerts : public StderrAlerts {
 public:
     void Alert(const std::string& text) override { messages += text + "\n"; }
     std::string messages;

@@ -11,10 +11,10 @@
 
 #include "cli/Commands.h"
 #include "cli/ProfileOption.h"
+#include "cli/StderrAlerts.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
-#include "ports/Alerts.h"
 #include "ports/GCodeText.h"
 #include "ports/Timers.h"
 #include "printer/JobText.h"

@@ -1,14 +1,17 @@
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
+#include "cli/StderrAlerts.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
+#include "geometry/Project.h"
 #include "geometry/STLModel.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
@@ -23,21 +26,22 @@ namespace {
 const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode] [--profile NAME]";
 
 // The controller of a script run without a window: the G-code text is a
-// string, the editors' texts are the settings'.
+// string, the editors' texts are the settings'.  It owns the project and
+// the G-code buffer.
 class HeadlessController : public ScriptHost {
 public:
-    HeadlessController(ProcessController& process, GCodeText& text, Alerts& alerts)
+    HeadlessController(const ProcessController& process, GCodeText& text, Alerts& alerts)
         : process_(process), text_(text), alerts_(alerts) {
-        process_.rfo.tree = &tree_;
-        process_.rfo.alerts = &alerts_;
+        project_.rfo.tree = &tree_;
+        project_.rfo.alerts = &alerts_;
     }
 
     void ReadStl(const std::string& fileName) override {
         STLModel model;
         std::string unreadable = WhyCannotRead(fileName);
         if (unreadable.empty() && model.Read(fileName, &alerts_)) {
-            process_.rfo.AddModel(model, fileName);
-            process_.UpdateProjectBounds(nullptr);
+            project_.rfo.AddModel(model, fileName);
+            project_.UpdateProjectBounds();
             return;
         }
         std::fprintf(stderr, "vexilo-cli: %s: %s\n", fileName.c_str(),
@@ -46,33 +50,36 @@ public:
     }
     void ConvertToGCode() override {
         text_.Clear();
-        std::string output;
         Converter converter;
-        converter.ConvertToGCode(process_, output, process_.GCodeStartText, process_.GCodeLayerText,
-                                 process_.GCodeEndText, nullptr);
-        SayRefusal(converter.refusal);
-        SayWarnings(converter.warnings);
-        refused = refused || !converter.refusal.empty();
-        text_.Append(output);
+        ConversionResult result = converter.ConvertToGCode(process_, project_, process_.GCodeStartText,
+                                                           process_.GCodeLayerText, process_.GCodeEndText, nullptr);
+        SayRefusal(result.refusal);
+        SayWarnings(result.warnings);
+        refused = refused || !result.refusal.empty();
+        gcode.Commands = std::move(result.gcode.Commands);
+        text_.Append(result.text);
     }
     void ClearGCode() override { text_.Clear(); }
     void AddText(const std::string& text) override { text_.Append(text); }
     void Print() override { std::fprintf(stderr, "vexilo-cli: printing needs vexilo-cli print\n"); }
 
+    // The commands of the last conversion, or of the text read back after the script.
+    GCode gcode;
     // Whether a conversion of the script was refused.
     bool refused = false;
     // Whether a model the script asked for could not be read.
     bool modelNotRead = false;
 
 private:
-    ProcessController& process_;
+    const ProcessController& process_;
+    Project project_;
     GCodeText& text_;
     Alerts& alerts_;
     MemoryObjectTree tree_;
 };
 
 // Alerts on standard error; the last one is kept for the exit message.
-class ScriptAlerts : public Alerts {
+class ScriptAlerts : public StderrAlerts {
 public:
     void Alert(const std::string& text) override {
         last = text;
@@ -122,7 +129,7 @@ int RunScript(const Arguments& given) {
     StringGCodeText text;
     ScriptAlerts alerts;
     HeadlessController controller(process, text, alerts);
-    bool ran = ::RunScript(script, controller, process.gcode, text, &alerts);
+    bool ran = ::RunScript(script, controller, controller.gcode, text, &alerts);
 
     if (!WriteOutputFile(output, text.Text())) return 1;
     return ran && !controller.refused && !controller.modelNotRead ? 0 : 1;

@@ -154,24 +154,35 @@ std::string WhyLinkLeadsOutside(const std::string& folder, const std::string& lo
     return "a symbolic link leads outside the project's folder (to " + target.string() + ")";
 }
 
-// Keeps what the STL reader says about a file, to be told with its location
-// when the model is not read, or passed on when it is.
+// Keeps what the STL reader alerts about a file, to be told with its location
+// when the model is not read, or passed on when it is.  Its diagnostics
+// pass on at once, read or not.
 class ReaderMessages : public Alerts {
 public:
+    explicit ReaderMessages(Alerts* passedOn) : passedOn_(passedOn) {}
     void Alert(const std::string& text) override { texts.push_back(text); }
+    void Diagnostic(const std::string& text) override {
+        if (passedOn_) passedOn_->Diagnostic(text);
+    }
+    void ErrorDiagnostic(const std::string& text) override {
+        if (passedOn_) passedOn_->ErrorDiagnostic(text);
+    }
     std::string Joined() const {
         std::string joined;
         for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
         return joined;
     }
     std::vector<std::string> texts;
+
+private:
+    Alerts* passedOn_;
 };
 
 // Why the model at path could not be read into model; empty when it was.
 std::string ReadModel(const std::string& path, STLModel& model, Alerts* alerts) {
     std::string unreadable = WhyCannotRead(path);
     if (!unreadable.empty()) return path + ": " + unreadable;
-    ReaderMessages messages;
+    ReaderMessages messages(alerts);
     try {
         if (model.Read(path, &messages)) {
             if (alerts)

@@ -1,8 +1,6 @@
 #include "geometry/STLModel.h"
 
 #include <cmath>
-#include <cstdio>
-#include <iostream>
 #include <new>
 #include <string>
 
@@ -109,6 +107,7 @@ bool STLModel::Read(const std::string& fileName, Alerts* alerts, bool forceBinar
     Min = {kFarAway, kFarAway, kFarAway};
     Max = {-kFarAway, -kFarAway, -kFarAway};
     bool read = text ? ReadText(fileName, triangles, report) : ReadStlBinary(fileName, triangles, &report);
+    if (alerts && !report.diagnostic.empty()) alerts->Diagnostic(report.diagnostic);
     if (!read) {
         std::string reason = report.refusal.empty() ? "" : ": " + report.refusal;
         if (alerts) alerts->Alert("Error reading file: " + fileName + reason);

@@ -21,7 +21,8 @@ public:
     // (possibly empty or partial); false when the file cannot be opened, is
     // not a regular file, or is refused by the reader of its form.  Refusals
     // go to alerts, when given, as "Error reading file: NAME: reason"; facets
-    // left out for non-finite coordinates are told there once.
+    // left out for non-finite coordinates are told there once.  The reader's
+    // diagnostic, if it has one, goes to the alerts' Diagnostic first.
     bool Read(const std::string& fileName, Alerts* alerts = nullptr, bool forceBinary = false);
 
     // Turns about the axis (any length, radians, right-hand rule) keeping Min.

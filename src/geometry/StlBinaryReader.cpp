@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -89,7 +88,7 @@ bool ReadStlBinary(const std::string& fileName, std::vector<Triangle>& triangles
     } catch (const std::length_error&) {
         out.refusal = "not enough memory to read its " + std::to_string(layout.announced()) + " facets";
     } catch (const std::exception& error) {
-        std::cout << "Exception opening/reading file" << std::endl;
+        out.diagnostic += "Exception opening/reading file\n";
         out.refusal = error.what();
     }
     // Part of a model is no model to print.

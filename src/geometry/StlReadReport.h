@@ -10,4 +10,7 @@ struct StlReadReport {
     std::string refusal;
     // Facets left out because a corner coordinate is not a finite number.
     size_t droppedFacets = 0;
+    // The reader's own diagnostic lines, line ends included, for the
+    // front ends to print as they are; empty when it had none.
+    std::string diagnostic;
 };

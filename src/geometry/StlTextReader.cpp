@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 #include "geometry/FacetNormal.h"
@@ -262,12 +261,7 @@ bool IsIgnored(const char* line) {
     return !*word || *word == '!' || *word == '#' || *word == '$';
 }
 
-void ReportUnrecognizedWord() {
-    std::cout << "\n"
-              << "STLA_READ - Fatal error!\n"
-              << "  Unrecognized first word on line.\n"
-              << std::flush;
-}
+const char* const kUnrecognizedWord = "\nSTLA_READ - Fatal error!\n  Unrecognized first word on line.\n";
 
 // One pass over the lines; false with a refusal naming the line.
 class TextParser {
@@ -291,6 +285,7 @@ public:
         return true;
     }
     const std::string& refusal() const { return refusal_; }
+    const std::string& diagnostic() const { return diagnostic_; }
     size_t dropped() const { return tables_.dropped(); }
 
 private:
@@ -336,7 +331,7 @@ private:
     }
 
     bool Unexpected(const std::string& expected) {
-        ReportUnrecognizedWord();
+        diagnostic_ += kUnrecognizedWord;
         refusal_ = "line " + std::to_string(lines_.number()) + ": expected " + expected + ", found " +
                    Quoted(lines_.line());
         return false;
@@ -345,6 +340,7 @@ private:
     LineSource& lines_;
     TextTables tables_;
     std::string refusal_;
+    std::string diagnostic_;
 };
 
 }  // namespace
@@ -360,6 +356,7 @@ bool ReadStlText(const std::string& fileName, std::vector<Triangle>& triangles, 
     TextParser parser(lines, read);
     bool parsed = parser.Parse();
     out.refusal = parser.refusal();
+    out.diagnostic += parser.diagnostic();
     if (!parsed) return false;
     out.droppedFacets += parser.dropped();
     triangles.insert(triangles.end(), read.begin(), read.end());

@@ -14,6 +14,6 @@
 // point ("vertex 1,5 2 0,25").  Facets with a non-finite corner coordinate
 // are left out and counted.  False when the file cannot be opened or is
 // refused; the report, when given, says why, naming the line.  An
-// unrecognized word also writes the reader's fatal error message to
-// standard output.  Triangles are only appended on success.
+// unrecognized word also gives the report the reader's fatal error message
+// as its diagnostic.  Triangles are only appended on success.
 bool ReadStlText(const std::string& fileName, std::vector<Triangle>& triangles, StlReadReport* report = nullptr);

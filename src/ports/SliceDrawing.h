@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Vector2f.h"
+// The points are the geometry library's, which sits above the ports and
+// uses them: named here, never included, so the ports depend on nothing.
+// Callers and implementations include "geometry/Vector2f.h".
+struct Vector2f;
 
 // The debug drawing of cutting, linking, shrinking and infill.  Everything is
 // drawn in the horizontal plane at height z.  The window implements it with

@@ -33,18 +33,22 @@ bool IsPositionReport(const std::string& text) {
 
 bool AsksTemperature(const std::string& command) { return CleanCommand(command) == "M105"; }
 
-const char* const ErrorStars = "**************************************";
 const char* const ProbeCommand = "M105";
-
-LineProtocol::Step LogStep(std::string text, bool error = false) {
-    return LineProtocol::Step{LineProtocol::Step::Log, std::move(text), error, 0};
-}
 
 }  // namespace
 
 LineProtocol::LineProtocol(Limits limits) : limits_(limits) {}
 
 // ---- connection ----
+
+void LineProtocol::ConnectStarted() {
+    Disconnected();
+    mode_ = Mode::Connecting;
+}
+
+void LineProtocol::ConnectFailed() {
+    if (mode_ == Mode::Connecting) mode_ = Mode::Idle;
+}
 
 void LineProtocol::Opened(Time now) {
     Closed();
@@ -54,43 +58,38 @@ void LineProtocol::Opened(Time now) {
 
 void LineProtocol::Closed() {
     open_ = false;
-    floor_ = 0;
-    lastAcknowledged_ = -1;
     answeredSinceGreeting_ = false;
-    unrequestedRejection_ = false;
-    fragmentOkDue_ = false;
     inFlight_.clear();
     bytesInFlight_ = 0;
     waiting_.clear();
-    draining_ = false;
-    resetLost_ = false;
-    skipNextOk_ = false;
-    careful_ = false;
-    servedTarget_ = -2;
-    servedCount_ = 0;
-    badRequests_ = 0;
-    unconfirmed_ = false;
+    recovery_ = Recovery{};
+    FollowDrain();
 }
 
 void LineProtocol::PortFailed() {
-    printing_ = false;
     connected_ = false;
-    connecting_ = false;
+    if (mode_ == Mode::Connecting) mode_ = Mode::Idle;
+    if (Printing() || mode_ == Mode::Paused) mode_ = Mode::Stopped;
 }
 
-void LineProtocol::SetDisconnected() {
-    connecting_ = false;
+void LineProtocol::Disconnected() {
+    mode_ = Mode::Idle;
     connected_ = false;
-    printing_ = false;
     nextLine_ = 0;
     lines_.Clear();
     Closed();
 }
 
+// Every recognised reply marks the connection, whatever the state before.
 void LineProtocol::MarkConnected(Steps& steps) {
-    connecting_ = false;
+    if (mode_ == Mode::Connecting) mode_ = Mode::Idle;
     connected_ = true;
-    steps.push_back(Step{Step::Connected, {}, false, 0});
+    steps.push_back(FirmwareAnswered{});
+}
+
+// No job is held any more; a connect attempt goes on.
+void LineProtocol::EndJob() {
+    if (mode_ != Mode::Connecting) mode_ = Mode::Idle;
 }
 
 // ---- sending ----
@@ -104,7 +103,6 @@ LineProtocol::Sent LineProtocol::NumberedEntry(std::string_view text, int lineNu
     sent.kind = lineNumber < 0 ? Sent::Reset : Sent::JobLine;
     sent.number = lineNumber;
     sent.wire = line + "\r\n";
-    sent.logText = "SendData:" + line;
     sent.asksTemperature = AsksTemperature(command);
     return sent;
 }
@@ -121,7 +119,6 @@ void LineProtocol::SendNumbered(const std::string& text, int lineNumber, Time no
 void LineProtocol::SendNow(const std::string& text, Time now, Steps& steps) {
     Sent sent;
     sent.wire = text + "\n";
-    sent.logText = "Sending:" + sent.wire;
     sent.asksTemperature = AsksTemperature(text);
     sent.answersDue = CountCommands(text);
     if (sent.answersDue == 0) {
@@ -153,14 +150,14 @@ bool LineProtocol::Fits(const Sent& sent) const {
 }
 
 void LineProtocol::SendWaiting(Time now, Steps& steps) {
-    if (draining_) return;
+    if (recovery_.drain) return;
     while (!waiting_.empty() && Fits(waiting_.front())) {
         Sent next = std::move(waiting_.front());
         waiting_.pop_front();
         if (next.kind == Sent::Reset) {
             lastReset_ = next;
-            floor_ = 0;
-            lastAcknowledged_ = -1;
+            recovery_.floor = 0;
+            recovery_.lastAcknowledged = -1;
         }
         Put(std::move(next), now, steps);
     }
@@ -168,8 +165,7 @@ void LineProtocol::SendWaiting(Time now, Steps& steps) {
 
 // Writes the entry and, on an open port, counts it as on the way.
 void LineProtocol::Put(Sent sent, Time now, Steps& steps) {
-    if (!sent.wire.empty()) steps.push_back(Step{Step::Write, sent.wire, false, 0});
-    if (!sent.logText.empty()) steps.push_back(LogStep(sent.logText));
+    steps.push_back(SendBytes{sent.wire, IsJobEntry(sent)});
     if (!open_ || sent.answersDue == 0) return;
     // The silence is timed from the first command into it.
     if (sent.kind != Sent::Probe && OnlyProbesOnTheWay()) quietSince_ = std::max(quietSince_, now);
@@ -181,7 +177,6 @@ void LineProtocol::SendProbe(Time now, Steps& steps) {
     Sent probe;
     probe.kind = Sent::Probe;
     probe.wire = std::string(ProbeCommand) + "\n";
-    probe.logText = "Sending:" + probe.wire;
     probe.asksTemperature = true;
     probe.sentAt = now;
     lastProbe_ = now;
@@ -209,7 +204,7 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
     SendWaiting(now, steps);
     // Job lines wait for the line counter reset to be answered, so that a
     // resend request meanwhile is known to be about the reset.
-    while (printing_ && connected_ && open_ && !draining_ && waiting_.empty() && !HasResetOnTheWay() &&
+    while (mode_ == Mode::Printing && connected_ && open_ && waiting_.empty() && !HasResetOnTheWay() &&
            nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size() && most > 0) {
         Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
         if (!Fits(sent)) return;
@@ -217,14 +212,14 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
         ++nextLine_;
         sentEnd_ = std::max(sentEnd_, nextLine_);
         Put(std::move(sent), now, steps);
-        steps.push_back(Step{Step::Progress, {}, false, static_cast<double>(nextLine_)});
+        steps.push_back(JobProgress{nextLine_});
     }
     // Without a port the lines are only taken, one per call, as ever.
-    if (printing_ && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()) {
+    if (Printing() && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()) {
         Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
         ++nextLine_;
         Put(std::move(sent), now, steps);
-        steps.push_back(Step{Step::Progress, {}, false, static_cast<double>(nextLine_)});
+        steps.push_back(JobProgress{nextLine_});
     }
 }
 
@@ -233,13 +228,13 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
 // the firmware takes it if it was lost and otherwise asks for the line after
 // it, which costs nothing.
 void LineProtocol::CheckEnd(Time now, Steps& steps) {
-    if (!printing_ || !connected_ || draining_) return;
+    if (mode_ != Mode::Printing || !connected_) return;
     if (nextLine_ < 0 || static_cast<std::size_t>(nextLine_) < lines_.Size()) return;
     if (std::any_of(inFlight_.begin(), inFlight_.end(), IsJobEntry) ||
         std::any_of(waiting_.begin(), waiting_.end(), IsJobEntry))
         return;
-    if (unconfirmed_ && open_ && !lines_.Empty()) {
-        unconfirmed_ = false;
+    if (recovery_.unconfirmed && open_ && !lines_.Empty()) {
+        recovery_.unconfirmed = false;
         int last = static_cast<int>(lines_.Size()) - 1;
         Sent confirmation = NumberedEntry(lines_[last], last);
         confirmation.again = true;
@@ -251,34 +246,48 @@ void LineProtocol::CheckEnd(Time now, Steps& steps) {
 }
 
 void LineProtocol::FinishJob(Steps& steps) {
-    printing_ = false;
+    EndJob();
     lines_.Clear();
     sentEnd_ = 0;
-    steps.push_back(Step{Step::Done, {}, false, 0});
+    steps.push_back(JobEnded{});
 }
 
+// Nothing is waited for any more: no probe follows a stopped job, and a
+// reset asked for before the stop is not sent after it.
 void LineProtocol::Stop(const std::string& reason, Steps& steps) {
-    printing_ = false;
+    mode_ = Mode::Stopped;
     stopReason_ = reason;
-    skipNextOk_ = false;
-    unrequestedRejection_ = false;
-    fragmentOkDue_ = false;
-    // A reset asked for before the stop is not sent after it.
-    EndRecovery();
+    recovery_ = Recovery{};
     DropWaitingJobEntries();
-    // Nothing is waited for any more: no probe follows a stopped job.
     inFlight_.clear();
     bytesInFlight_ = 0;
-    steps.push_back(LogStep(reason, true));
-    steps.push_back(Step{Step::Stopped, reason, true, 0});
+    steps.push_back(JobStopped{reason});
 }
 
-// A new job starts with its own line counter reset: the recovery of a line
-// the job before it had sent is over, and whatever followed that line is gone.
-void LineProtocol::EndRecovery() {
-    draining_ = false;
-    resetLost_ = false;
-    DropAmbiguous();
+bool LineProtocol::Pause() {
+    if (!Printing()) return false;
+    mode_ = Mode::Paused;
+    return true;
+}
+
+void LineProtocol::Resume(Time now, Steps& steps) {
+    if (!connected_) return;
+    if (!Printing()) {
+        mode_ = Mode::Printing;
+        FollowDrain();
+    }
+    SendNextLine(now, steps);
+}
+
+void LineProtocol::Restart(Time now, Steps& steps) {
+    EndJob();
+    nextLine_ = 0;
+    lines_.Clear();
+    SendNumbered("M110", -1, now, steps);
+}
+
+void LineProtocol::FollowDrain() {
+    if (Printing()) mode_ = recovery_.drain ? Mode::Recovering : Mode::Printing;
 }
 
 void LineProtocol::DropAmbiguous() {
@@ -292,24 +301,22 @@ void LineProtocol::DropAmbiguous() {
     }
 }
 
+// The job before this one is over, and so is the recovery of its lines:
+// whatever followed a rejected line is gone.  But the answers the firmware
+// still owes come all the same, and a counter reset it did not take
+// (usually this job's own, sent just before it) must still go out before
+// line 0.
 void LineProtocol::StartJob(JobStore lines) {
-    // The job before this one is over, and so is the recovery of its lines;
-    // but a counter reset the firmware did not take (usually this job's own,
-    // sent just before it) must still go out before line 0.
-    bool resetToRepeat = draining_ && resetLost_;
-    EndRecovery();
+    if (!connected_) return;
+    bool resetToRepeat = recovery_.drain && recovery_.drain->resetLost;
+    Recovery::AnswersDue due = recovery_.due;
+    recovery_ = Recovery{};
+    recovery_.due = due;
+    DropAmbiguous();
     lines_ = std::move(lines);
     nextLine_ = 0;
     sentEnd_ = 0;
-    printing_ = true;
-    careful_ = false;
-    cleanRun_ = 0;
-    unconfirmed_ = false;
-    lastAcknowledged_ = -1;
-    unrequestedRejection_ = false;
-    servedTarget_ = -2;
-    servedCount_ = 0;
-    badRequests_ = 0;
+    mode_ = Mode::Printing;
     stopReason_.clear();
     if (resetToRepeat) BeginDrain(0, true);
 }
@@ -335,45 +342,66 @@ void LineProtocol::Received(const std::string& reply, Time now, Steps& steps) {
     lastReply_ = now;
     // Temperature reports while a heater warms up come with a blank before them.
     const std::string line = reply.substr(std::min(reply.find_first_not_of(' '), reply.size()));
-    std::string rest;
     if (IsGreeting(line)) {
         HandleGreeting(line, steps);
-    } else if (line == "ok") {
-        HandleAcknowledgement(false, now, steps);
-    } else if (StartsWithAnyCase(line, "echo:", &rest)) {
-        HandleEcho(rest, steps);
-    } else if (StartsWith(line, "busy:") || IsPositionReport(line)) {
-        steps.push_back(LogStep("Received:" + line));
-    } else if (StartsWith(line, "T:", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
-        steps.push_back(Step{Step::Temperature, rest, false, 0});
-    } else if (StartsWith(line, "E: ", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
-    } else if (StartsWith(line, "ok T:", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest));
-        steps.push_back(Step{Step::Temperature, rest, false, 0});
-        HandleAcknowledgement(true, now, steps);
-    } else if (StartsWith(line, "ok ", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest + ErrorStars, true));
-        HandleAcknowledgement(false, now, steps);
-    } else if (StartsWith(line, "huh? ")) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + (line.size() > 6 ? line.substr(6) : ""), true));
-        HandleAcknowledgement(false, now, steps);
-    } else if (std::optional<ResendRequest> request = ReadResendRequest(line)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + request->rest, true));
-        HandleResend(request->line, now, steps);
-    } else if (StartsWith(line, "[FIRMWARE WARNING] invalid M-Code received: M", &rest)) {
-        steps.push_back(LogStep("Received:" + line + " with parameter " + rest, true));
-    } else if (ClassifyError(line) != FirmwareError::None) {
-        steps.push_back(LogStep("Received:" + line + "\n", true));
-        HandleError(line, now, steps);
-        return;
-    } else {
-        steps.push_back(LogStep("Received:" + line + "\n", true));
-        if (draining_) AfterProgress(now, steps);
+    } else if (!ReceivedNews(line, steps) && !ReceivedAnswer(line, now, steps)) {
+        // Unrecognised replies leave the connection as it is.
+        Tell(ReplyKind::Unrecognised, line, {}, steps);
+        if (ClassifyError(line) != FirmwareError::None)
+            HandleError(line, now, steps);
+        else if (recovery_.drain)
+            AfterProgress(now, steps);
         return;
     }
     MarkConnected(steps);
+}
+
+// Replies that only tell something.
+bool LineProtocol::ReceivedNews(const std::string& line, Steps& steps) {
+    std::string rest;
+    if (StartsWithAnyCase(line, "echo:", &rest)) {
+        HandleEcho(line, rest, steps);
+    } else if (StartsWith(line, "busy:") || IsPositionReport(line)) {
+        Tell(ReplyKind::Notice, line, {}, steps);
+    } else if (StartsWith(line, "T:", &rest)) {
+        Tell(ReplyKind::Report, line, rest, steps);
+        steps.push_back(TemperatureReport{rest});
+    } else if (StartsWith(line, "E: ", &rest)) {
+        Tell(ReplyKind::Report, line, std::move(rest), steps);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Replies to what was sent.
+bool LineProtocol::ReceivedAnswer(const std::string& line, Time now, Steps& steps) {
+    std::string rest;
+    if (line == "ok") {
+        HandleAcknowledgement(false, now, steps);
+    } else if (StartsWith(line, "ok T:", &rest)) {
+        Tell(ReplyKind::Report, line, rest, steps);
+        steps.push_back(TemperatureReport{rest});
+        HandleAcknowledgement(true, now, steps);
+    } else if (StartsWith(line, "ok ", &rest)) {
+        Tell(ReplyKind::OkWithText, line, std::move(rest), steps);
+        HandleAcknowledgement(false, now, steps);
+    } else if (StartsWith(line, "huh? ")) {
+        Tell(ReplyKind::Complaint, line, line.size() > 6 ? line.substr(6) : "", steps);
+        HandleAcknowledgement(false, now, steps);
+    } else if (std::optional<ResendRequest> request = ReadResendRequest(line)) {
+        Tell(ReplyKind::Complaint, line, request->rest, steps);
+        HandleResend(request->line, now, steps);
+    } else if (StartsWith(line, "[FIRMWARE WARNING] invalid M-Code received: M", &rest)) {
+        Tell(ReplyKind::Complaint, line, std::move(rest), steps);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void LineProtocol::Tell(ReplyKind kind, const std::string& line, std::string parameter, Steps& steps) {
+    steps.push_back(ReplyReceived{kind, line, std::move(parameter)});
 }
 
 void LineProtocol::Remove(std::deque<Sent>::iterator entry) {
@@ -387,19 +415,21 @@ void LineProtocol::ResolveFront() {
     if (inFlight_.empty()) return;
     auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind != Sent::Probe; });
     if (oldest == inFlight_.end()) oldest = inFlight_.begin();
-    // The line sent again was taken: the firmware moves on.
-    if (oldest->kind == Sent::JobLine && oldest->number >= servedTarget_) servedCount_ = 0;
-    if (oldest->kind == Sent::JobLine) {
-        badRequests_ = 0;
-        // Lines behind a rejected one are flushed or rejected: their "ok" is a rejection's.
-        if (!oldest->ambiguous) lastAcknowledged_ = std::max(lastAcknowledged_, oldest->number);
-        if (++cleanRun_ >= limits_.cleanLinesToWiden) careful_ = false;
-    }
+    if (oldest->kind == Sent::JobLine) CountTaken(*oldest);
     if (oldest->answersDue > 1) {
         --oldest->answersDue;
         return;
     }
     Remove(oldest);
+}
+
+void LineProtocol::CountTaken(const Sent& line) {
+    // The line sent again was taken: the firmware moves on.
+    if (line.number >= recovery_.servedTarget.value_or(0)) recovery_.servedCount = 0;
+    recovery_.badRequests = 0;
+    // Lines behind a rejected one are flushed or rejected: their "ok" is a rejection's.
+    if (!line.ambiguous) recovery_.lastAcknowledged = std::max(recovery_.lastAcknowledged, line.number);
+    if (++recovery_.cleanRun >= limits_.cleanLinesToWiden) recovery_.careful = false;
 }
 
 // "ok T:" answers a temperature request, which the firmware reads after
@@ -411,31 +441,32 @@ void LineProtocol::ResolveThroughTemperatureRequest() {
         return;
     }
     for (auto entry = inFlight_.begin(); entry != request; ++entry)
-        if (entry->kind == Sent::JobLine) unconfirmed_ = true;
+        if (entry->kind == Sent::JobLine) recovery_.unconfirmed = true;
     std::size_t count = static_cast<std::size_t>(request - inFlight_.begin()) + 1;
     for (std::size_t i = 0; i < count; ++i) Remove(inFlight_.begin());
 }
 
 void LineProtocol::HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps) {
     answeredSinceGreeting_ = true;
-    if (fragmentOkDue_ && !temperatureAnswer) {
+    if (recovery_.due.fragmentOk && !temperatureAnswer) {
         // What the firmware ran was the oldest line on the way, damaged: it
         // was not taken.  While a rejected line waits, it was a line behind
         // that one, which goes again anyway.
-        fragmentOkDue_ = false;
-        if (draining_)
+        recovery_.due.fragmentOk = false;
+        if (recovery_.drain)
             AfterProgress(now, steps);
         else
             AnswerRejection(std::nullopt, now, steps);
         return;
     }
-    if (unrequestedRejection_ && !temperatureAnswer) {
-        unrequestedRejection_ = false;
-        AnswerRejection(rejectionLastLine_, now, steps);
+    if (recovery_.unrequestedRejection && !temperatureAnswer) {
+        std::optional<int> lastTaken = recovery_.unrequestedRejection->lastTaken;
+        recovery_.unrequestedRejection.reset();
+        AnswerRejection(lastTaken, now, steps);
         return;
     }
-    if (skipNextOk_) {
-        skipNextOk_ = false;  // the rejected line's own "ok"
+    if (recovery_.due.rejectionOk) {
+        recovery_.due.rejectionOk = false;
         AfterProgress(now, steps);
         return;
     }
@@ -447,7 +478,7 @@ void LineProtocol::HandleAcknowledgement(bool temperatureAnswer, Time now, Steps
 }
 
 void LineProtocol::AfterProgress(Time now, Steps& steps) {
-    if (draining_) {
+    if (recovery_.drain) {
         if (!DrainComplete(now)) return;
         Serve(now, steps);
     }
@@ -479,8 +510,8 @@ bool LineProtocol::ResolveRejected(int requested) {
 
 void LineProtocol::HandleResend(const std::optional<int>& request, Time now, Steps& steps) {
     // Every rejection is followed by its own "ok", which frees nothing.
-    skipNextOk_ = true;
-    unrequestedRejection_ = false;
+    recovery_.due.rejectionOk = true;
+    recovery_.unrequestedRejection.reset();
     if (!request) {
         HandleBadRequest("a line it does not name", steps);
         return;
@@ -497,20 +528,20 @@ void LineProtocol::HandleResend(const std::optional<int>& request, Time now, Ste
     }
     // A firmware asks only for lines it has not taken: one that asks for a
     // line before the last one it answered has lost its count (a reset).
-    if (!lines_.Empty() && requested >= 0 && requested < lastAcknowledged_) {
+    if (!lines_.Empty() && requested >= 0 && requested < recovery_.lastAcknowledged) {
         Stop("The printer asked for line " + std::to_string(requested) + " again after it had taken line " +
-                 std::to_string(lastAcknowledged_) + "; printing stopped",
+                 std::to_string(recovery_.lastAcknowledged) + "; printing stopped",
              steps);
         return;
     }
-    if (requested < floor_ || requested > sentEnd_ || lines_.Empty()) {
+    if (requested < recovery_.floor || requested > sentEnd_ || lines_.Empty()) {
         HandleBadRequest("line " + std::to_string(requested) +
-                             (requested < floor_ ? ", which it has already taken" : ", which was never sent"),
+                             (requested < recovery_.floor ? ", which it has already taken" : ", which was never sent"),
                          steps);
         return;
     }
-    badRequests_ = 0;
-    floor_ = requested;
+    recovery_.badRequests = 0;
+    recovery_.floor = requested;
     ResolveRejected(requested);
     BeginDrain(requested, false);
     AfterProgress(now, steps);
@@ -532,54 +563,54 @@ void LineProtocol::AnswerRejection(std::optional<int> lastTaken, Time now, Steps
         return;
     }
     HandleResend(requested, now, steps);
-    skipNextOk_ = false;
+    recovery_.due.rejectionOk = false;
 }
 
 // The firmware's boot text, busy reports and unknown commands come this way.
-void LineProtocol::HandleEcho(const std::string& rest, Steps& steps) {
-    steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+void LineProtocol::HandleEcho(const std::string& line, const std::string& rest, Steps& steps) {
+    Tell(ReplyKind::Echo, line, rest, steps);
     std::optional<std::string> unknown = UnknownCommand(rest);
     if (!unknown) return;
     auto oldest = std::find_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind != Sent::Probe; });
-    if (oldest == inFlight_.end() || CleanCommand(oldest->wire) != *unknown) fragmentOkDue_ = true;
+    if (oldest == inFlight_.end() || CleanCommand(oldest->wire) != *unknown) recovery_.due.fragmentOk = true;
 }
 
 void LineProtocol::HandleGreeting(const std::string& line, Steps& steps) {
     std::string rest;
     if (StartsWithAnyCase(line, "echo:", &rest))
-        steps.push_back(Step{Step::Echo, "Echo:" + rest, false, 0});
+        Tell(ReplyKind::Echo, line, rest, steps);
     else
-        steps.push_back(LogStep(line == "start" ? "Received: start" : "Received:" + line));
+        Tell(line == "start" ? ReplyKind::Start : ReplyKind::Notice, line, {}, steps);
     // The firmware restarted: its line counter and its planner are gone.
     // The rest of its boot text after a greeting is no new restart.
-    bool restarted = printing_ && answeredSinceGreeting_;
+    bool restarted = Printing() && answeredSinceGreeting_;
     answeredSinceGreeting_ = false;
     if (restarted) Stop("The printer restarted during the print; printing stopped", steps);
 }
 
 void LineProtocol::HandleError(const std::string& line, Time now, Steps& steps) {
     if (ClassifyError(line) == FirmwareError::Halted) {
-        if (printing_) Stop("The printer halted: \"" + line + "\"; printing stopped", steps);
+        if (Printing()) Stop("The printer halted: \"" + line + "\"; printing stopped", steps);
         return;
     }
     // A line error: its resend request, or only its "ok", follows.
-    unrequestedRejection_ = true;
-    rejectionLastLine_ = ReportedLastLine(line);
-    if (draining_) AfterProgress(now, steps);
+    recovery_.unrequestedRejection = Recovery::UnrequestedRejection{ReportedLastLine(line)};
+    if (recovery_.drain) AfterProgress(now, steps);
 }
 
 void LineProtocol::HandleBadRequest(const std::string& what, Steps& steps) {
-    if (++badRequests_ < limits_.badRequestLimit) return;
-    if (!printing_) return;
+    if (++recovery_.badRequests < limits_.badRequestLimit) return;
+    if (!Printing()) return;
     Stop("The printer keeps asking for " + what + "; printing stopped", steps);
 }
 
+// A reset already lost stays lost while the line counter is what waits.
 void LineProtocol::BeginDrain(int target, bool resetLost) {
-    draining_ = true;
-    careful_ = true;
-    cleanRun_ = 0;
-    drainTarget_ = target;
-    resetLost_ = resetLost || (resetLost_ && target == 0);
+    bool lostBefore = recovery_.drain && recovery_.drain->resetLost;
+    recovery_.drain = Recovery::Drain{target, resetLost || (lostBefore && target == 0)};
+    recovery_.careful = true;
+    recovery_.cleanRun = 0;
+    FollowDrain();
 }
 
 // Everything sent before the rejected line is answered, and a quiet moment
@@ -594,31 +625,32 @@ bool LineProtocol::DrainComplete(Time now) const {
 }
 
 void LineProtocol::Serve(Time now, Steps& steps) {
-    draining_ = false;
+    Recovery::Drain drain = *recovery_.drain;
+    recovery_.drain.reset();
+    FollowDrain();
     // The rejection's own "ok" has come by now, or its firmware sends none.
-    skipNextOk_ = false;
+    recovery_.due.rejectionOk = false;
     // What was behind the rejected line is gone: flushed or rejected.
     DropAmbiguous();
-    int target = resetLost_ ? -1 : drainTarget_;
-    if (target == servedTarget_) {
-        ++servedCount_;
+    int target = drain.resetLost ? -1 : drain.target;
+    if (recovery_.servedTarget == target) {
+        ++recovery_.servedCount;
     } else {
-        servedTarget_ = target;
-        servedCount_ = 1;
+        recovery_.servedTarget = target;
+        recovery_.servedCount = 1;
     }
-    if (servedCount_ > limits_.repeatLimit && printing_) {
+    if (recovery_.servedCount > limits_.repeatLimit && Printing()) {
         Stop(target < 0 ? "The printer does not take the line counter reset; printing stopped"
                         : "The printer keeps asking for line " + std::to_string(target) + " without taking it; printing stopped",
              steps);
         return;
     }
     DropWaitingJobEntries();
-    if (resetLost_) {
-        resetLost_ = false;
+    if (drain.resetLost) {
         waiting_.push_front(lastReset_);
         nextLine_ = 0;
     } else {
-        nextLine_ = drainTarget_;
+        nextLine_ = drain.target;
     }
     (void)now;
 }
@@ -626,9 +658,9 @@ void LineProtocol::Serve(Time now, Steps& steps) {
 // ---- time ----
 
 void LineProtocol::Tick(Time now, Steps& steps) {
-    if (draining_) AfterProgress(now, steps);
+    if (recovery_.drain) AfterProgress(now, steps);
     if (inFlight_.empty() && waiting_.empty()) return;
-    bool linesWait = printing_ && (Unacknowledged() > 0 || !waiting_.empty() ||
+    bool linesWait = Printing() && (Unacknowledged() > 0 || !waiting_.empty() ||
                                    (nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()));
     if (linesWait && now - quietSince_ >= limits_.silenceLimit) {
         auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits_.silenceLimit).count();
@@ -653,8 +685,8 @@ std::optional<LineProtocol::Time> LineProtocol::NextDeadline() const {
     auto consider = [&next](Time at) {
         if (!next || at < *next) next = at;
     };
-    if (draining_) consider(lastReply_ + limits_.drainQuiet);
+    if (recovery_.drain) consider(lastReply_ + limits_.drainQuiet);
     if (Unacknowledged() > 0 && open_) consider(std::max(quietSince_, lastProbe_) + limits_.probeAfter);
-    if (printing_ && (!inFlight_.empty() || !waiting_.empty())) consider(quietSince_ + limits_.silenceLimit);
+    if (Printing() && (!inFlight_.empty() || !waiting_.empty())) consider(quietSince_ + limits_.silenceLimit);
     return next;
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "printer/JobStore.h"
+#include "printer/LineRecovery.h"
+#include "printer/ProtocolMode.h"
+#include "printer/ProtocolSteps.h"
 
 // The limits of the line protocol.
 struct LineLimits {
@@ -47,39 +50,27 @@ public:
     using Clock = std::chrono::steady_clock;
     using Time = Clock::time_point;
     using Limits = LineLimits;
-
-    // One thing for the caller to do.
-    struct Step {
-        enum Kind {
-            Write,        // text: bytes for the port
-            Log,          // text: a communication log line; error: also to the error log
-            Echo,         // text: an echo log line
-            Temperature,  // text: for the "Current temp" display
-            Connected,    // the firmware answered
-            Progress,     // value: the next line
-            Done,         // the job ended with "Print done"
-            Stopped,      // text: why the job cannot go on
-        };
-        Kind kind;
-        std::string text;
-        bool error = false;
-        double value = 0;
-    };
-    using Steps = std::vector<Step>;
+    using Mode = ProtocolMode;
+    using Step = ProtocolStep;
+    using Steps = ProtocolSteps;
 
     static constexpr std::size_t ProbeReserveBytes = 10;  // two "M105\n"
     static constexpr int MaxProbes = 2;
 
     explicit LineProtocol(Limits limits = Limits());
 
-    // A port was opened (counting starts over) or closed (bytes written then
-    // go nowhere and are not counted).
+    // A connect attempt starts: the connection before it and its job are
+    // gone, and the attempt waits for the firmware's first answer.
+    void ConnectStarted();
+    // The attempt ended before a port was open.
+    void ConnectFailed();
+    // The port of the attempt is open: counting starts over.  Until then
+    // bytes written go nowhere and are not counted.
     void Opened(Time now);
-    void Closed();
     // The port failed: the job stops, the connection is gone.
     void PortFailed();
-    void SetConnecting(bool connecting) { connecting_ = connecting; }
-    void SetDisconnected();
+    // The connection ended: no job, nothing on the way.
+    void Disconnected();
     // The "Downstream speed multiplier", applied to the F word of numbered lines.
     void SetSpeedMultiplier(float multiplier) { multiplier_ = multiplier; }
 
@@ -88,12 +79,20 @@ public:
     // Sends the job's next line when there is room, or ends the job; every
     // acknowledgement then fills the window.
     void SendNextLine(Time now, Steps& steps);
+    // A job of these lines starts from line 0 (SendNextLine sends them).
+    // It needs a connected printer: without one nothing changes.
     void StartJob(std::vector<std::string> lines) { StartJob(JobStore(lines)); }
     void StartJob(JobStore lines);
-    void AddLine(const std::string& text) { lines_.Add(text); }
-    void ClearLines() { lines_.Clear(); }
-    void SetPrinting(bool printing) { printing_ = printing; }
-    void SetNextLine(int nextLine) { nextLine_ = nextLine; }
+    // Holds a running job: its lines stay, and acknowledgements send
+    // nothing more.  Returns whether a job was running.
+    bool Pause();
+    // Lets a held job (paused or stopped) run again, or ends a job without
+    // lines with "Print done", and sends the next line when there is room;
+    // a running job gets that line too.  Nothing happens without a connection.
+    void Resume(Time now, Steps& steps);
+    // Drops the job, its lines and its next line, and resets the firmware's
+    // line counter ("M110" as line -1), so that the next job starts at line 0.
+    void Restart(Time now, Steps& steps);
 
     // Bytes came in (any, even part of a line): the firmware is alive.
     void Heard(Time now);
@@ -102,9 +101,11 @@ public:
     // When Tick next has something to do, if ever.
     std::optional<Time> NextDeadline() const;
 
-    bool Printing() const { return printing_; }
+    Mode CurrentMode() const { return mode_; }
+    // A job runs: printing or recovering.
+    bool Printing() const { return mode_ == Mode::Printing || mode_ == Mode::Recovering; }
     bool Connected() const { return connected_; }
-    bool Connecting() const { return connecting_; }
+    bool Connecting() const { return mode_ == Mode::Connecting; }
     int NextLine() const { return nextLine_; }
     const JobStore& Lines() const { return lines_; }
     // Commands on the way and not yet acknowledged (probes not counted).
@@ -121,18 +122,22 @@ private:
         Kind kind = Command;
         int number = 0;               // of a job line or reset
         std::string wire;             // the bytes for the port
-        std::string logText;          // "SendData:..." or "Sending:..."
         bool asksTemperature = false; // answered by "ok T:"
         bool ambiguous = false;       // behind a rejected line: flushed or rejected too
         bool again = false;           // a line the firmware has most likely taken already
-        int answersDue = 1;
-        Time sentAt{};                // of a probe           // "ok"s it brings (a text of several commands more)
+        int answersDue = 1;           // "ok"s it brings (a text of several commands more)
+        Time sentAt{};                // of a probe
     };
+
+    void Closed();
 
     void HandleAcknowledgement(bool temperatureAnswer, Time now, Steps& steps);
     void HandleResend(const std::optional<int>& requested, Time now, Steps& steps);
     void HandleGreeting(const std::string& line, Steps& steps);
-    void HandleEcho(const std::string& rest, Steps& steps);
+    bool ReceivedNews(const std::string& line, Steps& steps);
+    bool ReceivedAnswer(const std::string& line, Time now, Steps& steps);
+    static void Tell(ReplyKind kind, const std::string& line, std::string parameter, Steps& steps);
+    void HandleEcho(const std::string& line, const std::string& rest, Steps& steps);
     void HandleError(const std::string& line, Time now, Steps& steps);
     void AnswerRejection(std::optional<int> lastTaken, Time now, Steps& steps);
     void HandleBadRequest(const std::string& what, Steps& steps);
@@ -141,11 +146,13 @@ private:
     static bool IsJobEntry(const Sent& sent);
     void DropWaitingJobEntries();
     void ResolveFront();
+    void CountTaken(const Sent& line);
     void ResolveThroughTemperatureRequest();
     bool ResolveRejected(int requested);
     void Remove(std::deque<Sent>::iterator entry);
     void BeginDrain(int target, bool resetLost);
-    void EndRecovery();
+    // Printing or Recovering, as the drain stands, while a job runs.
+    void FollowDrain();
     void DropAmbiguous();
     bool DrainComplete(Time now) const;
     void Serve(Time now, Steps& steps);
@@ -161,16 +168,16 @@ private:
     void FinishJob(Steps& steps);
     void Stop(const std::string& reason, Steps& steps);
     void MarkConnected(Steps& steps);
+    void EndJob();
     Sent NumberedEntry(std::string_view text, int lineNumber) const;
     bool OnlyProbesOnTheWay() const;
     int ProbesOnTheWay() const;
-    int Window() const { return careful_ ? 1 : limits_.window; }
+    int Window() const { return recovery_.careful ? 1 : limits_.window; }
 
     Limits limits_;
+    Mode mode_ = Mode::Idle;
     bool open_ = false;
-    bool connected_ = false;
-    bool connecting_ = false;
-    bool printing_ = false;
+    bool connected_ = false;  // the firmware has answered since the connect attempt
     float multiplier_ = 1;
     JobStore lines_;
     int nextLine_ = 0;
@@ -181,30 +188,10 @@ private:
     std::deque<Sent> waiting_;
     Sent lastReset_;
 
-    // After a rejected line: the line to send next, whether the reset has to
-    // go again first, and whether the rejected line's own "ok" is still due.
-    bool draining_ = false;
-    int drainTarget_ = 0;
-    bool resetLost_ = false;
-    bool skipNextOk_ = false;
-    Time lastReply_{};
-    int floor_ = 0;            // the lowest line the firmware may still ask for
-    int lastAcknowledged_ = -1; // the highest job line answered with its own "ok"
+    Recovery recovery_;
     bool answeredSinceGreeting_ = false;  // a greeting now is a restart, not the boot text
-    // A line error came without its resend request (yet): the line after
-    // the one it names as the last taken, if it does, is what it asks for.
-    bool unrequestedRejection_ = false;
-    std::optional<int> rejectionLastLine_;
-    // The firmware said a command it was not sent is unknown: the tail of a
-    // damaged line, run as a line of its own.  Its "ok" answers nothing sent.
-    bool fragmentOkDue_ = false;
-    bool careful_ = false;     // one command at a time: the line has shown an error
-    int cleanRun_ = 0;         // job lines answered "ok" since the last resend request
-    int servedTarget_ = -2;    // the line last sent again, and how often without progress
-    int servedCount_ = 0;
-    int badRequests_ = 0;
-    bool unconfirmed_ = false; // a job line was written off by a probe, not answered
 
+    Time lastReply_{};
     Time quietSince_{};        // the last bytes heard, or the first send into silence
     Time lastProbe_{};
     std::string stopReason_;

@@ -27,7 +27,7 @@ PrintController::PrintController(RepRapSerial& serial, ProcessController& settin
       timers_(timers),
       alive_(std::make_shared<PrintController*>(this)) {
     serial_.SetFinishPrint([this] { FinishPrint(); });
-    serial_.SetTemperaturePoll([this] { TemperaturePoll(); });
+    serial_.SetTemperaturePoll(PollWhileAlive());
 }
 
 PrintController::~PrintController() {
@@ -77,10 +77,7 @@ void PrintController::StartPrint() {
     SetPauseButton("Pause", false, true);
     SetPrintButton("Print", true, false);
 
-    serial_.SetPrinting(false);
-    serial_.SetNextLine(0);
-    serial_.SendNumbered("M110", -1);
-    serial_.ClearLines();
+    serial_.Restart();
     serial_.SendDebugLevelIfChanged();
     serial_.SendNumbered("M110", -1);
     if (view_) view_->ClearLog();
@@ -110,32 +107,24 @@ void PrintController::Print() {
 }
 
 void PrintController::Restart() {
-    serial_.SetPrinting(false);
-    serial_.SetNextLine(0);
-    serial_.SendNumbered("M110", -1);
-    serial_.ClearLines();
+    serial_.Restart();
     StartPrint();
 }
 
 void PrintController::Pause() {
-    if (!serial_.IsPrinting()) return;
+    if (!serial_.Pause()) return;
     SetPauseButton("Continue", true, true);
     SetPrintButton("Restart", false, true);
-    serial_.SetPrinting(false);
 }
 
 void PrintController::Continue() {
     SetPauseButton("Pause", false, true);
     SetPrintButton("Print", true, false);
-    serial_.SetPrinting(true);
-    serial_.SendNextLine();
+    serial_.Resume();
 }
 
 void PrintController::FinishPrint() {
-    serial_.SetPrinting(false);
-    serial_.SetNextLine(0);
-    serial_.SendNumbered("M110", -1);
-    serial_.ClearLines();
+    serial_.Restart();
     SetPrintButton("Print", false, true);
     SetPauseButton("Pause", false, false);
     if (onPrintFinished) onPrintFinished();
@@ -266,11 +255,14 @@ void PrintController::SetTempReading(bool on) {
 }
 
 void PrintController::ArmTemperaturePoll(double seconds) {
-    if (!timers_) return;
+    if (timers_) timers_->After(seconds, PollWhileAlive());
+}
+
+std::function<void()> PrintController::PollWhileAlive() {
     std::weak_ptr<PrintController*> alive = alive_;
-    timers_->After(seconds, [alive] {
+    return [alive] {
         if (auto self = alive.lock()) (*self)->TemperaturePoll();
-    });
+    };
 }
 
 int PrintController::ListSerialPorts() {

@@ -22,8 +22,9 @@ class Timers;
 // ends use it; the window's controller forwards its operations here.
 //
 // Every port pointer may be null.  A null buttons port means no window: the
-// temperature poll then re-arms after NoWindowPollSeconds.  The object must
-// outlive the connection's job (FinishPrint is called from its threads).
+// temperature poll then re-arms after NoWindowPollSeconds.  FinishPrint is
+// called from the connection's threads; destruction waits until no such call
+// is under way, and no timer or connection calls it afterwards.
 class PrintController {
 public:
     static constexpr double NoWindowPollSeconds = 10.0;
@@ -94,6 +95,8 @@ public:
 private:
     void ConnectWithSettings();
     void ArmTemperaturePoll(double seconds);
+    // A tick of the poll that does nothing once this object is gone.
+    std::function<void()> PollWhileAlive();
     void Alert(const std::string& text);
     bool IsAxis(const std::string& axis) const;
     void SetPrintButton(const std::string& label, bool pressed, bool active);

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <utility>
+#include <variant>
 
 #include "ports/PrinterView.h"
 #include "ports/Timers.h"
+#include "printer/ProtocolLog.h"
 #include "printer/SerialPorts.h"
 #include "settings/ProcessController.h"
 
@@ -30,6 +32,49 @@ struct RepRapSerial::Effects {
     }
 };
 
+// Bytes go to the port at once, so that they leave in the order decided;
+// Write only queues them and never calls back.  The rest waits in the effects.
+struct RepRapSerial::CarryOut {
+    RepRapSerial& serial;
+    Effects& effects;
+
+    void operator()(const SendBytes& sent) const {
+        serial.port_->Write(sent.bytes);
+        effects.Log(&serial, SentLogText(sent), false);
+    }
+    void operator()(const ReplyReceived& reply) const {
+        ProtocolLogEntry entry = ReplyLogEntry(reply);
+        if (entry.isEcho)
+            effects.Echo(&serial, std::move(entry.text));
+        else
+            effects.Log(&serial, std::move(entry.text), entry.isError);
+    }
+    void operator()(const TemperatureReport& report) const {
+        effects.View(&serial, [text = report.text](PrinterView& view) { view.SetCurrentTemp(text); });
+    }
+    void operator()(const FirmwareAnswered&) const {
+        effects.signalConnection = true;
+        effects.RefreshConnectButtons(&serial);
+    }
+    void operator()(const JobProgress& progress) const {
+        effects.View(&serial, [value = progress.nextLine](PrinterView& view) { view.SetProgressValue(value); });
+    }
+    void operator()(const JobEnded&) const {
+        effects.View(&serial, [](PrinterView& view) {
+            view.SetProgressLabel("Print done");
+            view.PrintFinished();
+        });
+        RepRapSerial* owner = &serial;
+        effects.steps.push_back([owner] {
+            owner->finishPrint_.With([](const std::function<void()>& finish) { finish(); });
+        });
+    }
+    void operator()(const JobStopped& stopped) const {
+        effects.Log(&serial, stopped.reason, true);
+        effects.View(&serial, [reason = stopped.reason](PrinterView& view) { view.PrintStopped(reason); });
+    }
+};
+
 RepRapSerial::RepRapBufferedAsyncSerial::~RepRapBufferedAsyncSerial() { CloseQuietly(); }
 
 void RepRapSerial::RepRapBufferedAsyncSerial::OnReceived(const char* bytes, std::size_t count) {
@@ -47,50 +92,17 @@ RepRapSerial::~RepRapSerial() {
     {
         Lock lock(stateMutex_);
         old = ReplacePortLocked();
-        protocol_.SetDisconnected();
+        protocol_.Disconnected();
     }
     watch_.Cancel();
     closer_.Retire(std::move(old), nullptr);
     closer_.WaitIdle();
 }
 
-void RepRapSerial::SetView(PrinterView* view) {
-    std::unique_lock<std::mutex> lock(viewMutex_);
-    view_ = view;
-    if (!waitLoop_) {
-        viewIdle_.wait(lock, [this] { return viewCalls_ == 0; });
-        return;
-    }
-    // The call under way may wait for something of this thread (a window's
-    // toolkit lock), which the wait loop lets go meanwhile.
-    lock.unlock();
-    auto idle = [this] {
-        std::lock_guard<std::mutex> guard(viewMutex_);
-        return viewCalls_ == 0;
-    };
-    while (!idle()) waitLoop_(100, idle);
-}
+void RepRapSerial::SetView(PrinterView* view) { view_.Replace(view, waitLoop_); }
 
 bool RepRapSerial::WithView(const std::function<void(PrinterView&)>& use) {
-    PrinterView* view;
-    {
-        std::lock_guard<std::mutex> lock(viewMutex_);
-        view = view_;
-        if (!view) return false;
-        ++viewCalls_;
-    }
-    struct Done {
-        RepRapSerial* serial;
-        ~Done() {
-            {
-                std::lock_guard<std::mutex> lock(serial->viewMutex_);
-                --serial->viewCalls_;
-            }
-            serial->viewIdle_.notify_all();
-        }
-    } done{this};
-    use(*view);
-    return true;
+    return view_.With([&use](PrinterView* view) { use(*view); });
 }
 
 void RepRapSerial::SetTimers(Timers* timers) { timers_ = timers; }
@@ -110,7 +122,9 @@ void RepRapSerial::CopyLogSettings() {
     Lock lock(stateMutex_);
     logSettings_ = copy;
 }
-void RepRapSerial::SetFinishPrint(std::function<void()> finishPrint) { finishPrint_ = std::move(finishPrint); }
+void RepRapSerial::SetFinishPrint(std::function<void()> finishPrint) {
+    finishPrint_.Replace(std::move(finishPrint), waitLoop_);
+}
 void RepRapSerial::SetTemperaturePoll(std::function<void()> poll) { temperaturePoll_ = std::move(poll); }
 void RepRapSerial::SetLimits(const LineProtocol::Limits& limits) {
     Lock lock(stateMutex_);
@@ -135,8 +149,7 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
     {
         Lock lock(stateMutex_);
         if (protocol_.Connecting()) return;
-        protocol_.SetDisconnected();
-        protocol_.SetConnecting(true);
+        protocol_.ConnectStarted();
         debugMaskSent_.reset();
         effects.signalConnection = true;
         old = ReplacePortLocked();
@@ -152,7 +165,7 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
         LogLine(std::string("Exception: ") + error.what() + ":" + portName + "\n", true);
         {
             Lock lock(stateMutex_);
-            protocol_.SetConnecting(false);
+            protocol_.ConnectFailed();
         }
         Effects failed;
         failed.signalConnection = true;
@@ -195,11 +208,8 @@ void RepRapSerial::Disconnect() {
     {
         Lock lock(stateMutex_);
         // "M81" goes out past the flow window: the port closes right after.
-        if (protocol_.Connected()) {
-            port_->Write("M81\n");
-            effects.Log(this, "Sending:M81\n", false);
-        }
-        protocol_.SetDisconnected();
+        if (protocol_.Connected()) CarryOut{*this, effects}(SendBytes{"M81\n", false});
+        protocol_.Disconnected();
         effects.signalConnection = true;
         old = ReplacePortLocked();
         effects.RefreshConnectButtons(this);
@@ -224,12 +234,11 @@ bool RepRapSerial::WaitForConnection(int milliseconds) {
 
 // ---- sending ----
 
-void RepRapSerial::AddLine(const std::string& text) {
-    Lock lock(stateMutex_);
-    protocol_.AddLine(text);
+void RepRapSerial::SendNextLine() {
+    RunUnlessPortFailed([this](LineProtocol::Time now, Steps& steps) { protocol_.SendNextLine(now, steps); });
 }
 
-void RepRapSerial::SendNextLine() {
+void RepRapSerial::RunUnlessPortFailed(const Event& event) {
     Effects effects;
     float multiplier = SpeedMultiplier();
     {
@@ -237,7 +246,7 @@ void RepRapSerial::SendNextLine() {
         if (!PortFailedLocked(effects)) {
             Steps steps;
             protocol_.SetSpeedMultiplier(multiplier);
-            protocol_.SendNextLine(LineProtocol::Clock::now(), steps);
+            event(LineProtocol::Clock::now(), steps);
             CarryOutLocked(steps, effects);
         }
     }
@@ -297,45 +306,8 @@ bool RepRapSerial::PortFailedLocked(Effects& effects) {
     return true;
 }
 
-// Written under the state lock so that the bytes leave in the order they
-// were decided; Write only queues them and never calls back.
 void RepRapSerial::CarryOutLocked(Steps& steps, Effects& effects) {
-    using Step = LineProtocol::Step;
-    for (Step& step : steps) {
-        switch (step.kind) {
-        case Step::Write:
-            port_->Write(step.text);
-            break;
-        case Step::Log:
-            effects.Log(this, std::move(step.text), step.error);
-            break;
-        case Step::Echo:
-            effects.Echo(this, std::move(step.text));
-            break;
-        case Step::Temperature:
-            effects.View(this, [text = step.text](PrinterView& view) { view.SetCurrentTemp(text); });
-            break;
-        case Step::Connected:
-            effects.signalConnection = true;
-            effects.RefreshConnectButtons(this);
-            break;
-        case Step::Progress:
-            effects.View(this, [value = step.value](PrinterView& view) { view.SetProgressValue(value); });
-            break;
-        case Step::Done:
-            effects.View(this, [](PrinterView& view) {
-                view.SetProgressLabel("Print done");
-                view.PrintFinished();
-            });
-            effects.steps.push_back([this] {
-                if (finishPrint_) finishPrint_();
-            });
-            break;
-        case Step::Stopped:
-            effects.View(this, [text = step.text](PrinterView& view) { view.PrintStopped(text); });
-            break;
-        }
-    }
+    for (const LineProtocol::Step& step : steps) std::visit(CarryOut{*this, effects}, step);
     steps.clear();
     if (std::optional<LineProtocol::Time> deadline = protocol_.NextDeadline())
         watch_.ArmAt(*deadline);
@@ -344,16 +316,7 @@ void RepRapSerial::CarryOutLocked(Steps& steps, Effects& effects) {
 // ---- the watch: silence, the wait after a resend request ----
 
 void RepRapSerial::OnWatchTimer() {
-    Effects effects;
-    {
-        Lock lock(stateMutex_);
-        if (!PortFailedLocked(effects)) {
-            Steps steps;
-            protocol_.Tick(LineProtocol::Clock::now(), steps);
-            CarryOutLocked(steps, effects);
-        }
-    }
-    Apply(effects);
+    RunUnlessPortFailed([this](LineProtocol::Time now, Steps& steps) { protocol_.Tick(now, steps); });
 }
 
 // ---- replies ----
@@ -427,11 +390,6 @@ bool RepRapSerial::IsPrinting() const {
     return protocol_.Printing();
 }
 
-void RepRapSerial::SetPrinting(bool printing) {
-    Lock lock(stateMutex_);
-    protocol_.SetPrinting(printing);
-}
-
 bool RepRapSerial::IsConnected() const {
     Lock lock(stateMutex_);
     return protocol_.Connected();
@@ -447,11 +405,6 @@ int RepRapSerial::NextLine() const {
     return protocol_.NextLine();
 }
 
-void RepRapSerial::SetNextLine(int nextLine) {
-    Lock lock(stateMutex_);
-    protocol_.SetNextLine(nextLine);
-}
-
 std::vector<std::string> RepRapSerial::Lines() const {
     Lock lock(stateMutex_);
     return protocol_.Lines().Copy();
@@ -462,17 +415,34 @@ std::size_t RepRapSerial::LineCount() const {
     return protocol_.Lines().Size();
 }
 
-void RepRapSerial::ClearLines() {
-    Lock lock(stateMutex_);
-    protocol_.ClearLines();
-}
-
 void RepRapSerial::StartJob(std::vector<std::string> lines) { StartJob(JobStore(lines)); }
 
 void RepRapSerial::StartJob(JobStore lines) {
     CopyLogSettings();
     Lock lock(stateMutex_);
     protocol_.StartJob(std::move(lines));
+}
+
+bool RepRapSerial::Pause() {
+    Lock lock(stateMutex_);
+    return protocol_.Pause();
+}
+
+void RepRapSerial::Resume() {
+    RunUnlessPortFailed([this](LineProtocol::Time now, Steps& steps) { protocol_.Resume(now, steps); });
+}
+
+// The job goes even when the port has failed; the reset then does not.
+void RepRapSerial::Restart() {
+    Effects effects;
+    {
+        Lock lock(stateMutex_);
+        if (protocol_.Connected()) PortFailedLocked(effects);
+        Steps steps;
+        protocol_.Restart(LineProtocol::Clock::now(), steps);
+        CarryOutLocked(steps, effects);
+    }
+    Apply(effects);
 }
 
 int RepRapSerial::Unacknowledged() const {

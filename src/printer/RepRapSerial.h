@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "printer/BufferedAsyncSerial.h"
+#include "printer/CallGate.h"
 #include "printer/CommunicationLog.h"
 #include "printer/JobStore.h"
 #include "printer/LineProtocol.h"
@@ -65,7 +66,8 @@ public:
     void SetSettings(const ProcessController* settings);
     // A log setting changed during a connection: applies it to the next lines.
     void LogSettingsChanged();
-    // The controller's FinishPrint, run after "Print done" (on a background thread).
+    // The controller's FinishPrint, run after "Print done" (on a background
+    // thread).  Returns once no call of the one it replaces is under way.
     void SetFinishPrint(std::function<void()> finishPrint);
     // The temperature poll, armed 1 second after each Connect.
     void SetTemperaturePoll(std::function<void()> poll);
@@ -82,10 +84,9 @@ public:
     // How WaitForConnection waits, when the caller's thread must go on with
     // its own work meanwhile (a window's event loop): the loop runs until
     // done() or the time is up.  Unset: a plain blocking wait.
-    using WaitLoop = std::function<void(int milliseconds, const std::function<bool()>& done)>;
+    using WaitLoop = CallGate<PrinterView*>::WaitLoop;
     void SetWaitLoop(WaitLoop loop) { waitLoop_ = std::move(loop); }
 
-    void AddLine(const std::string& text);
     // Sends the next line of the job (when printing and a slot is free), or
     // ends the job once every line is acknowledged.
     void SendNextLine();
@@ -100,19 +101,20 @@ public:
     void LogLine(const std::string& text, bool isError);
     void LogEcho(const std::string& text);
 
-    // Shared state, each read or change made under the state lock.
-    bool IsPrinting() const;
-    void SetPrinting(bool printing);
+    // The job, as LineProtocol's StartJob, Pause, Resume and Restart.
+    void StartJob(std::vector<std::string> lines);
+    void StartJob(JobStore lines);
+    bool Pause();
+    void Resume();
+    void Restart();
+
+    // Shared state, each read made under the state lock.
+    bool IsPrinting() const;  // a job runs: printing or recovering
     bool IsConnected() const;
     bool IsConnecting() const;
     int NextLine() const;
-    void SetNextLine(int nextLine);
     std::vector<std::string> Lines() const;
     std::size_t LineCount() const;
-    void ClearLines();
-    // Replaces Lines, sets NextLine to 0 and printing on, in one step.
-    void StartJob(std::vector<std::string> lines);
-    void StartJob(JobStore lines);
     // Commands sent and not yet acknowledged.
     int Unacknowledged() const;
     // Commands waiting for a free slot.
@@ -138,10 +140,15 @@ private:
     };
 
     struct Effects;  // view and log work found under the lock, done after it
+    struct CarryOut;  // one protocol step, under the lock
     using Lock = std::unique_lock<std::mutex>;
     using Steps = LineProtocol::Steps;
+    using Event = std::function<void(LineProtocol::Time now, Steps& steps)>;
 
     void HandleReceivedFrom(const AsyncSerial* port, const char* bytes, std::size_t count);
+    // Runs the event on the protocol under the state lock and carries out its
+    // steps, unless the port is found failed first.
+    void RunUnlessPortFailed(const Event& event);
     bool PortFailedLocked(Effects& effects);
     // Writes the protocol's bytes now, in the order decided, and keeps the
     // rest for after the lock; then arms the watch for the next deadline.
@@ -179,17 +186,12 @@ private:
 
     LogSettings logSettings_;
 
-    // The view, and how many calls are in it, under the view lock; the lock
-    // is not held during a call, since a view may wait for the thread that
-    // detaches it (a window's toolkit lock).
-    std::mutex viewMutex_;
-    std::condition_variable viewIdle_;
-    PrinterView* view_ = nullptr;
-    int viewCalls_ = 0;
+    // What the serial threads call out to, replaced by the user-interface thread.
+    CallGate<PrinterView*> view_;
+    CallGate<std::function<void()>> finishPrint_;
 
     Timers* timers_ = nullptr;
     const ProcessController* settings_ = nullptr;  // read on the record's thread only
-    std::function<void()> finishPrint_;
     std::function<void()> temperaturePoll_;
     WaitLoop waitLoop_;
     std::shared_ptr<RepRapSerial*> alive_;  // timers hold it weakly

@@ -9,12 +9,10 @@ extern "C" {
 #include <luabind/luabind.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
-#include <iostream>
 
 #include "gcode/GCode.h"
 #include "ports/Alerts.h"
@@ -23,9 +21,23 @@ extern "C" {
 
 namespace {
 
+// The alerts of the run on this thread: the bound free functions and the
+// panic handler have no other way to them.
+thread_local Alerts* runningAlerts = nullptr;
+
+class RunningAlerts {
+public:
+    explicit RunningAlerts(Alerts* alerts) : previous_(runningAlerts) { runningAlerts = alerts; }
+    ~RunningAlerts() { runningAlerts = previous_; }
+    RunningAlerts(const RunningAlerts&) = delete;
+    RunningAlerts& operator=(const RunningAlerts&) = delete;
+
+private:
+    Alerts* previous_;
+};
+
 void PrintHello(int number) {
-    std::printf("hello world %d\n", number);
-    std::fflush(stdout);
+    if (runningAlerts) runningAlerts->Diagnostic("hello world " + std::to_string(number) + "\n");
 }
 
 // Lua places a userdata's payload 40 bytes into its block, and its blocks
@@ -53,7 +65,9 @@ void* ShiftedAllocate(void*, void* block, size_t oldSize, size_t newSize) {
 // An unprotected error: say so before Lua aborts.
 int Panic(lua_State* lua) {
     const char* message = lua_tostring(lua, -1);
-    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    if (runningAlerts)
+        runningAlerts->ErrorDiagnostic(std::string("PANIC: unprotected error in call to Lua API (") +
+                                       (message ? message : "?") + ")\n");
     return 0;
 }
 
@@ -97,6 +111,7 @@ std::string ErrorText(lua_State* lua) {
 
 bool RunScript(const std::string& script, ScriptHost& host, GCode& gcode, GCodeText& text, Alerts* alerts,
                void (*beep)()) {
+    RunningAlerts running(alerts);
     bool ran = true;
     try {
         Interpreter interpreter;
@@ -113,7 +128,7 @@ bool RunScript(const std::string& script, ScriptHost& host, GCode& gcode, GCodeT
         }
     } catch (const std::exception& error) {
         ran = false;
-        std::cerr << error.what() << "\n";
+        if (alerts) alerts->ErrorDiagnostic(std::string(error.what()) + "\n");
     }
     SaveResultText("./tmp.gcode", text, alerts);
     std::string unread = gcode.Read("./tmp.gcode", &text);

@@ -14,7 +14,8 @@ extern const char* const DefaultLuaScript;
 // interpreter with every standard library, "print_hello" and `base` (the
 // host, of the class "ModelViewController").  A compile or run error sounds
 // the beep and alerts "Error: " and the message; an error of the binding
-// layer goes to standard error.  Then the G-code text is saved to
+// layer is an error diagnostic, and print_hello's line a diagnostic, of the
+// alerts.  Then the G-code text is saved to
 // "./tmp.gcode" and read back into the command list.  Returns whether the
 // script ran without error.
 bool RunScript(const std::string& script, ScriptHost& host, GCode& gcode, GCodeText& text, Alerts* alerts,

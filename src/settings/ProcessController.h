@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "files/AtomicFile.h"
-#include "gcode/GCode.h"
-#include "geometry/RFO.h"
 #include "geometry/Vector3f.h"
 
-// The settings record: every process, printer and display setting, plus the
-// project, the G-code buffer and the values the conversion and view compute.
-// Field names are the keys of the settings file.
+// The settings record: every process, printer and display setting, a plain
+// value that copies.  Field names are the keys of the settings file.
 class ProcessController {
 public:
     ProcessController();
@@ -43,10 +40,6 @@ public:
     bool ApplySettingsFile(const std::string& path, int highestSerialPort = 0);
     std::string profileProblem;
 
-    // Bounds of all transformed models; when zoom is given it receives the
-    // view's zoom (the window controller's), otherwise it is left alone.
-    void UpdateProjectBounds(float* zoom);
-
     std::string settingsName = "./vexilo";
     std::string GCodeStartText;
     std::string GCodeLayerText;
@@ -57,9 +50,6 @@ public:
     // checksum) and the zero byte that ends it there (Marlin: MAX_CMD_SIZE).
     int m_iMaxLineLength = 96;
     int LogLinesKept = 1000;
-
-    RFO rfo;
-    GCode gcode;
 
     float RaftSize = 1.33f;
     int RaftBaseLayerCount = 1;
@@ -85,7 +75,6 @@ public:
     float extrusionFactor = 1;
     Vector3f m_fVolume{200, 200, 140};
     Vector3f PrintMargin{10, 10, 0};
-    Vector3f printOffset{10, 10, 0};
     float ExtrudedMaterialWidth = 0.7f;
     bool UseIncrementalEcode = true;
     bool Use3DGcode = false;
@@ -166,10 +155,6 @@ public:
     // start of this layer, counted from 1; 0: no fan command.
     int FanLayer = 0;
     int FanSpeed = 255;
-
-    Vector3f viewCentre{100, 100, 0};
-    Vector3f projectMin{0, 0, 0};
-    Vector3f projectMax{200, 200, 200};
 
     std::vector<std::string> CustomButtonTexts;   // 20 entries, entry n-1 is button n
     std::vector<std::string> CustomButtonLabels;  // 20 entries

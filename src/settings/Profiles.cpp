@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "settings/SettingsFileKeys.h"
+#include "settings/SettingOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -29,24 +29,6 @@ bool IsRegularFile(const fs::path& path) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-// Keys of the window and the printer connection, not of the printer's
-// definition: what a profile must leave as the user set it.
-bool IsUserKey(const std::string& key) {
-    static const char* const keys[] = {
-        "Notes", "m_sPortName", "m_iSerialSpeed", "m_iMaxLineLength", "GCodeDrawStart", "GCodeDrawEnd",
-        "FileLogginEnabled", "TempReadingEnabled", "ClearLogfilesWhenPrintStarts", "TempUpdateSpeed",
-        "CuttingPlaneValue", "Highlight", "NormalsLength", "EndPointSize", "LuminanceShowsSpeed", "ApronPreview"};
-    for (const char* userKey : keys)
-        if (key == userKey) return true;
-    for (const char* prefix : {"CustomButton", "Display", "Draw"})
-        if (StartsWith(key, prefix)) return true;
-    for (const char* colour : {"Hue", "Sat", "Val"})
-        if (EndsWith(key, colour)) return true;
-    return false;
 }
 
 }  // namespace
@@ -105,7 +87,7 @@ std::string ProfilePath(const std::string& name) {
 
 std::vector<std::string> ProfileKeys() {
     std::vector<std::string> keys;
-    for (const std::string& key : SettingsFileReadKeys())
-        if (!IsUserKey(key)) keys.push_back(key);
+    for (const SettingOption& option : SettingOptions())
+        if (option.IsRead() && option.inProfiles) keys.push_back(option.key);
     return keys;
 }

@@ -4,27 +4,9 @@
 #include <vector>
 
 #include "settings/ProcessController.h"
+#include "settings/SettingOptions.h"
 
 class XmlNode;
-
-// The numeric settings and the values each may take: the range of its
-// control in the window, or a plain physical range where it has none.
-struct SettingRange {
-    std::string key;  // its attribute in the settings file
-    double lowest;
-    double highest;
-    // The field in a settings record: a float, an int, or one axis of a
-    // vector (exactly one member pointer is set).
-    float ProcessController::*floatMember = nullptr;
-    int ProcessController::*intMember = nullptr;
-    Vector3f ProcessController::*vectorMember = nullptr;
-    int axis = 0;
-
-    double Value(const ProcessController& settings) const;
-    void Set(ProcessController& settings, double value) const;
-};
-
-const std::vector<SettingRange>& SettingRanges();
 
 // Whether text is one number and nothing else (blanks around it allowed):
 // what a settings file holds for a numeric setting.
@@ -32,7 +14,7 @@ bool ReadsAsNumber(const std::string& text, double& value);
 
 // After a load from the element of the settings file named fileName: every
 // numeric setting whose text is not a number, or whose value lies outside
-// its range, is replaced (the default for an unreadable value, the nearer
+// its range (the table's, settings/SettingOptions.h), is replaced (the default for an unreadable value, the nearer
 // end of the range for one outside it).  Returns one message per setting
 // replaced: which key, what value, what is used instead.
 std::vector<std::string> RepairLoadedSettings(ProcessController& settings, const XmlNode& element,

@@ -5,6 +5,8 @@
 #include <limits>
 #include <cstdio>
 
+#include "gcode/GCode.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "settings/SettingRanges.h"
 
@@ -38,15 +40,15 @@ bool Moves(GCodeKind kind) {
 }
 
 // Every finite corner of every file, where the conversion puts it.
-PlacedBox PlacedProject(const ProcessController& s) {
+PlacedBox PlacedProject(const ProcessController& s, const RFO& rfo) {
     PlacedBox box;
     float raft = s.RaftEnable ? s.RaftSize : 0;
-    for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
-            Matrix4f m = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
+    for (size_t i = 0; i < rfo.Objects.size(); ++i)
+        for (size_t j = 0; j < rfo.Objects[i].files.size(); ++j) {
+            Matrix4f m = rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
             m.m[12] += s.PrintMargin.x + raft;
             m.m[13] += s.PrintMargin.y + raft;
-            for (const Triangle& t : s.rfo.Objects[i].files[j].model.triangles) {
+            for (const Triangle& t : rfo.Objects[i].files[j].model.triangles) {
                 ++box.facets;
                 for (const Vector3f* corner : {&t.A, &t.B, &t.C}) {
                     Vector3f p = m.transformPoint(*corner);
@@ -89,9 +91,9 @@ void CheckAxis(const char* axis, double low, double high, double limit, bool vol
 
 }  // namespace
 
-std::vector<std::string> ReasonsNotToConvert(const ProcessController& s) {
+std::vector<std::string> ReasonsNotToConvert(const ProcessController& s, const Project& project) {
     std::vector<std::string> reasons = SettingsOutOfRange(s);
-    PlacedBox box = PlacedProject(s);
+    PlacedBox box = PlacedProject(s, project.rfo);
     if (box.facets == 0 || !(box.min.x <= box.max.x)) {
         reasons.push_back("the project has no facets to print");
         return reasons;
@@ -126,10 +128,10 @@ std::vector<std::string> ReasonsNotToConvert(const ProcessController& s) {
     return reasons;
 }
 
-std::string FaultInCommands(const ProcessController& s) {
+std::string FaultInCommands(const ProcessController& s, const GCode& gcode) {
     float lowest = s.PrintMargin.z;
     float previousZ = -std::numeric_limits<float>::infinity();
-    const std::vector<GCodeCommand>& commands = s.gcode.Commands;
+    const std::vector<GCodeCommand>& commands = gcode.Commands;
     for (size_t i = 0; i < commands.size(); ++i) {
         const GCodeCommand& c = commands[i];
         std::string where = "command " + std::to_string(i + 1);

@@ -1,8 +1,8 @@
 #include "slicer/ConversionSummary.h"
 
-std::vector<std::string> ConversionSummary(const std::vector<Converter::FileReport>& report) {
+std::vector<std::string> ConversionSummary(const std::vector<ConversionResult::FileReport>& report) {
     std::vector<std::string> lines;
-    for (const Converter::FileReport& file : report) {
+    for (const ConversionResult::FileReport& file : report) {
         if (file.layersEmpty > 0)
             lines.push_back(file.location + ": " + std::to_string(file.layersEmpty) + " of " +
                             std::to_string(file.layersReached) +

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "gcode/PrintReadiness.h"
+#include "geometry/Project.h"
 #include "ports/Progress.h"
+#include "settings/PrintOffset.h"
 #include "settings/ProcessController.h"
 #include "settings/Profiles.h"
 #include "slicer/Bead.h"
@@ -95,8 +97,8 @@ std::vector<Vector2f> LoopsAndInfill(const LayerJob& job, CuttingPlane& plane, c
     return infill;
 }
 
-Matrix4f PlacedFileTransform(const ProcessController& s, int objectIndex, int fileIndex) {
-    Matrix4f m = s.rfo.WorldTransform(objectIndex, fileIndex);
+Matrix4f PlacedFileTransform(const ProcessController& s, const RFO& rfo, int objectIndex, int fileIndex) {
+    Matrix4f m = rfo.WorldTransform(objectIndex, fileIndex);
     float raft = s.RaftEnable ? s.RaftSize : 0;
     m.m[12] += s.PrintMargin.x + raft;
     m.m[13] += s.PrintMargin.y + raft;
@@ -198,7 +200,7 @@ void CutThinFiles(std::vector<CuttingPlane>& planes, size_t first, size_t layers
     }
 }
 
-void CountLayer(Converter::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
+void CountLayer(ConversionResult::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
                 bool laidMaterial) {
     if (laidMaterial) ++report.layersPrinted;
     if (!(heights.first < sliceHeight && sliceHeight <= heights.second)) return;
@@ -208,40 +210,37 @@ void CountLayer(Converter::FileReport& report, const std::pair<float, float>& he
 
 }  // namespace
 
-void Converter::ConvertToGCode(ProcessController& s, std::string& output, const std::string& startText,
-                               const std::string& layerText, const std::string& endText, Progress* progress) {
+ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Project& project,
+                                           const std::string& startText, const std::string& layerText,
+                                           const std::string& endText, Progress* progress) {
     if (progress) {
         progress->SetValue(0);
         progress->SetLabel("Converting");
-        progress->SetMaximum(s.projectMax.z);
+        progress->SetMaximum(project.projectMax.z);
     }
-    s.gcode.Commands.clear();
-    output.clear();
-    report.clear();
-    warnings.clear();
-    refusal = ReasonsNotToConvert(s);
-    if (!refusal.empty()) {
+    ConversionResult result;
+    result.printOffset = PrintOffsetOf(s);
+    std::vector<GCodeCommand>& commands = result.gcode.Commands;
+    std::vector<ConversionResult::FileReport>& report = result.report;
+    result.refusal = ReasonsNotToConvert(s, project);
+    if (!result.refusal.empty()) {
         if (progress) progress->SetLabel("Refused");
-        return;
+        return result;
     }
-    s.printOffset = s.PrintMargin;
     float printHeight = s.PrintMargin.z;
     double E = 0;
     int raftLayers = 0;
-    if (s.RaftEnable) {
-        s.printOffset.x += s.RaftSize;
-        s.printOffset.y += s.RaftSize;
-        raftLayers = MakeRaft(s, state, printHeight, E);
-    }
+    if (s.RaftEnable) raftLayers = MakeRaft(s, project, result, state, printHeight, E);
     // Layers printed at their tops: the first object layer on the bed (the
     // raft has already risen to it).
     if (s.FirstLayerAtLayerHeight && raftLayers == 0) printHeight += s.LayerThickness;
     std::vector<std::pair<float, float>> fileHeights;
     std::vector<PlacedModel> files;
-    for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
-            const RFO_File& file = s.rfo.Objects[i].files[j];
-            Matrix4f transform = PlacedFileTransform(s, static_cast<int>(i), static_cast<int>(j));
+    const RFO& rfo = project.rfo;
+    for (size_t i = 0; i < rfo.Objects.size(); ++i)
+        for (size_t j = 0; j < rfo.Objects[i].files.size(); ++j) {
+            const RFO_File& file = rfo.Objects[i].files[j];
+            Matrix4f transform = PlacedFileTransform(s, rfo, static_cast<int>(i), static_cast<int>(j));
             files.emplace_back(file.model, transform);
             fileHeights.push_back(PlacedHeights(file.model, transform));
             report.push_back({file.location, 0, 0});
@@ -292,33 +291,35 @@ void Converter::ConvertToGCode(ProcessController& s, std::string& output, const 
                 progress->SetValue(step.sliceHeight);
                 progress->LetEventsRun();
             }
-            if (s.FanLayer > 0 && step.layerNumber + 1 == s.FanLayer) s.gcode.Commands.push_back(FanCommand(s));
+            if (s.FanLayer > 0 && step.layerNumber + 1 == s.FanLayer) commands.push_back(FanCommand(s));
             for (size_t f = 0; f < files.size(); ++f) {
                 size_t k = layer * files.size() + f;
-                size_t commandsBefore = s.gcode.Commands.size();
+                size_t commandsBefore = commands.size();
                 double eBefore = E;
-                MakeLayerGCode(state, E, planes[k], infill[k], s.gcode.Commands, step.printHeight, layerPath,
+                MakeLayerGCode(state, E, planes[k], infill[k], commands, step.printHeight, layerPath,
                                thinWalls[k]);
                 report[f].chainsClosed += static_cast<int>(planes[k].chainsClosed);
                 report[f].chainsDropped += static_cast<int>(planes[k].chainsDropped);
                 CountLayer(report[f], fileHeights[f], CutHeight(thinCuts[f], first + layer, step.sliceHeight),
-                           LaysMaterial(s.gcode.Commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
+                           LaysMaterial(commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }
         }
     }
-    std::string fault = FaultInCommands(s);
+    std::string fault = FaultInCommands(s, result.gcode);
     if (!fault.empty()) {
-        refusal.push_back("the conversion came out unsound (" + fault + "); nothing was kept");
-        s.gcode.Commands.clear();
+        result.refusal.push_back("the conversion came out unsound (" + fault + "); nothing was kept");
+        commands.clear();
         if (progress) progress->SetLabel("Refused");
-        return;
+        return result;
     }
-    s.gcode.RenderText(output, startText, layerText, endText, s.UseIncrementalEcode);
-    warnings = WarningsBeforePrinting(
-        output, {s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
-    for (const FileReport& file : report)
+    result.gcode.RenderText(result.text, startText, layerText, endText, s.UseIncrementalEcode);
+    result.warnings = WarningsBeforePrinting(
+        result.text, {s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
+    for (const ConversionResult::FileReport& file : report)
         if (file.layersPrinted == 0)
-            warnings.push_back(file.location + " prints nothing: no layer holds a line of it (it is thinner than a "
-                               "layer reaches, narrower than the shell, or its cuts never close)");
+            result.warnings.push_back(file.location +
+                                      " prints nothing: no layer holds a line of it (it is thinner than a "
+                                      "layer reaches, narrower than the shell, or its cuts never close)");
     if (progress) progress->SetLabel("Done");
+    return result;
 }

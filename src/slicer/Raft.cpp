@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "geometry/Intersection.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionResult.h"
 #include "slicer/ExtrusionRate.h"
 #include "slicer/MoveSettings.h"
 
@@ -53,13 +55,16 @@ std::vector<ScanLineHit> CrossRectangle(const Vector2f& a, const Vector2f& b, co
 
 class RaftBuilder {
 public:
-    RaftBuilder(ProcessController& settings, LayerPathState& state, float& printHeight, double& E)
-        : s(settings), moves(MoveSettingsOf(settings)), state(state), printHeight(printHeight), E(E) {
+    RaftBuilder(const ProcessController& settings, const Project& project, ConversionResult& result,
+                LayerPathState& state, float& printHeight, double& E)
+        : s(settings), commands(result.gcode.Commands), moves(MoveSettingsOf(settings)), state(state),
+          printHeight(printHeight), E(E) {
         float R = s.RaftSize;
-        float ox = s.printOffset.x, oy = s.printOffset.y;
-        rectangle = {s.projectMin.x - R + ox, s.projectMin.y - R + oy, s.projectMax.x + R + ox,
-                     s.projectMax.y + R + oy};
-        Vector2f extent((s.projectMax.x + R) - (s.projectMin.x + R), (s.projectMax.y + R) - (s.projectMin.y + R));
+        float ox = result.printOffset.x, oy = result.printOffset.y;
+        const Vector3f& min = project.projectMin;
+        const Vector3f& max = project.projectMax;
+        rectangle = {min.x - R + ox, min.y - R + oy, max.x + R + ox, max.y + R + oy};
+        Vector2f extent((max.x + R) - (min.x + R), (max.y + R) - (min.y + R));
         centre = Vector2f(ox, oy) + extent / 2;
         float high = rectangle.x1 > rectangle.y1 ? rectangle.x1 : rectangle.y1;
         float low = rectangle.x0 < rectangle.y0 ? rectangle.x0 : rectangle.y0;
@@ -102,7 +107,7 @@ private:
                 Vector3f from(hits[0].point.x, hits[0].point.y, printHeight);
                 Vector3f to(hits[1].point.x, hits[1].point.y, printHeight);
                 TravelTo(from);
-                EmitMove(state, from, to, settings.materialRatio, printHeight, moves, s.gcode.Commands, E);
+                EmitMove(state, from, to, settings.materialRatio, printHeight, moves, commands, E);
                 state.LastPosition = to;
                 flip = !flip;
                 lastLinePoint = hits[1].point;
@@ -121,7 +126,7 @@ private:
     void TravelTo(const Vector3f& start) {
         if (s.Use3DGcode && !s.EnableAcceleration) return;
         if (state.LastPosition == start) return;
-        EmitMove(state, state.LastPosition, start, 0, printHeight, moves, s.gcode.Commands, E);
+        EmitMove(state, state.LastPosition, start, 0, printHeight, moves, commands, E);
         state.LastPosition = start;
     }
 
@@ -132,10 +137,11 @@ private:
         command.FeedRate = s.MinPrintSpeedZ;
         command.Extrusion = E;
         command.Comment = "Move Z";
-        s.gcode.Commands.push_back(command);
+        commands.push_back(command);
     }
 
-    ProcessController& s;
+    const ProcessController& s;
+    std::vector<GCodeCommand>& commands;
     MoveSettings moves;
     LayerPathState& state;
     float& printHeight;
@@ -148,8 +154,9 @@ private:
 
 }  // namespace
 
-int MakeRaft(ProcessController& settings, LayerPathState& state, float& printHeight, double& E) {
-    RaftBuilder builder(settings, state, printHeight, E);
+int MakeRaft(const ProcessController& settings, const Project& project, ConversionResult& result,
+             LayerPathState& state, float& printHeight, double& E) {
+    RaftBuilder builder(settings, project, result, state, printHeight, E);
     int baseLayers = std::clamp(settings.RaftBaseLayerCount, 0, maxLayersOfAKind);
     int layers = baseLayers + std::clamp(settings.RaftInterfaceLayerCount, 0, maxLayersOfAKind);
     auto thickness = [&](int layer) {

@@ -4,16 +4,13 @@
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Tabs.H>
 
-#include "app/ModelViewController.h"
-
-MainWindow::MainWindow() {
+MainWindow::MainWindow(const ViewMaker& makeView) {
     window = new Fl_Double_Window(1280, 835, "Vexilo by Tandrel");
     window->box(FL_UP_BOX);
     window->labelsize(12);
     window->user_data(this);
 
-    View = new ModelViewController(10, 25, 700, 805, "An instace of ModelViewController");
-    View->end();
+    View = makeView(10, 25, 700, 805, "An instace of ModelViewController");
 
     MainTabs = new Fl_Tabs(715, 5, 560, 825);
     MainTabs->labelsize(12);

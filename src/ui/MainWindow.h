@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "ui/Command.h"
+
 class Fl_Button;
 class Fl_Choice;
 class Fl_Double_Window;
@@ -15,25 +20,68 @@ class Fl_Tabs;
 class Fl_Text_Editor;
 class Fl_Value_Input;
 class Fl_Value_Slider;
-class ModelViewController;
+class Fl_Widget;
 class ObjectTreeWidget;
+class ProcessController;
+struct SettingOption;
 
 // The program's one top-level window: the 3D view on the left, the progress
 // bar above it, and the tab set of nine pages on the right.  The constructor
 // builds every widget, page by page and group by group; the members are the
-// widgets other code reads or writes.  Groups own their children.
+// widgets other code reads or writes.  Groups own their children.  The
+// window only shows: the program gives the controls their callbacks, each
+// setting control by its setting, each other control by its command.
 class MainWindow {
 public:
     static constexpr int CustomButtonCount = 20;
 
-    MainWindow();
+    // Makes the 3D view at the place and with the label given, its own
+    // children ended.
+    using ViewMaker = std::function<Fl_Widget*(int x, int y, int w, int h, const char* label)>;
+
+    explicit MainWindow(const ViewMaker& makeView);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
     Fl_Double_Window* window = nullptr;
 
-    ModelViewController* View = nullptr;
+    Fl_Widget* View = nullptr;
+
+    // The controls of the settings (settings/SettingOptions.h), in building
+    // order; a setting may have more than one.
+    struct SettingControl {
+        const SettingOption* option;
+        Fl_Widget* widget;
+    };
+    std::vector<SettingControl> settingControls;
+    // The other controls that act, in building order.
+    struct CommandControl {
+        Command command;
+        Fl_Widget* widget;
+    };
+    std::vector<CommandControl> commandControls;
+
+    // Every setting control shows its setting's value in record.
+    void ShowSettings(const ProcessController& record);
+
+    // Controls of the setting key, made with the label, range, step,
+    // tooltip and value (the default) the table gives it, and recorded.
+    Fl_Value_Slider* SettingSlider(int x, int y, int w, const char* key);
+    Fl_Light_Button* SettingToggle(int x, int y, int w, int h, const char* key);
+    Fl_Value_Input* SettingInput(int x, int y, int w, int h, const char* key);
+    // Any other widget made the control of the setting key the same way.
+    template <class Widget>
+    Widget* AsSettingControl(Widget* widget, const char* key) {
+        RecordSettingControl(widget, key);
+        return widget;
+    }
+    // Records widget as running command; data becomes its user data.
+    template <class Widget>
+    Widget* AsCommand(Widget* widget, Command command, void* data = nullptr) {
+        RecordCommandControl(widget, command, data);
+        return widget;
+    }
     Fl_Tabs* MainTabs = nullptr;
     Fl_Progress* ProgressBar = nullptr;
 
@@ -86,6 +134,7 @@ public:
 
     // "Raft"
     Fl_Light_Button* RaftEnableButton = nullptr;
+    Fl_Light_Button* RaftPreviewButton = nullptr;
     Fl_Value_Slider* RaftSizeSlider = nullptr;
     Fl_Value_Slider* RaftBaseLayerCountSlider = nullptr;
     Fl_Value_Slider* RaftMaterialPrDistanceRatioSlider = nullptr;
@@ -174,6 +223,9 @@ public:
     Fl_Text_Editor* LuaEditor = nullptr;
 
 private:
+    void RecordSettingControl(Fl_Widget* widget, const char* key);
+    void RecordCommandControl(Fl_Widget* widget, Command command, void* data);
+
     void BuildSimplePage();
     void BuildInputFilePage();
     void BuildPrinterDefinitionPage();

@@ -18,7 +18,7 @@ Fl_Group* Page(const char* title) {
 }
 
 Fl_Input_Choice* PortChoice(int x, int y, int w, int h) {
-    auto* choice = new Fl_Input_Choice(x, y, w, h, "Port:");
+    auto* choice = new Fl_Input_Choice(x, y, w, h);
     choice->labelsize(12);
     static const char* const names[] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"};
     for (const char* name : names) choice->menubutton()->add(name, 0, nullptr, nullptr, FL_MENU_RADIO);

@@ -12,7 +12,8 @@ constexpr int PageX = 715, PageY = 25, PageW = 560, PageH = 805;
 
 // A page of the tab set; the caller ends it.
 Fl_Group* Page(const char* title);
-// An input field with a menu button of the radio items "COM1" to "COM9".
+// An input field with a menu button of the radio items "COM1" to "COM9",
+// unlabelled.
 Fl_Input_Choice* PortChoice(int x, int y, int w, int h);
 // A text editor with a buffer of its own.
 Fl_Text_Editor* TextEditor(int x, int y, int w, int h, const char* label);

@@ -32,6 +32,15 @@ TEST(InfoCommand, UnreadableFileGivesStatusOneAfterTheOthers) {
     EXPECT_NE(result.out.find("cube-20mm.stl: 12 facets"), std::string::npos) << result.out;
 }
 
+TEST(InfoCommand, ReadersFatalErrorGoesToStandardOutputAsItIs) {
+    TempDir dir;
+    WriteFileBytes(dir.file("words.stl"), "solid x\nhello world\n");
+    CliResult result = RunCli("info words.stl", dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "\nSTLA_READ - Fatal error!\n  Unrecognized first word on line.\n");
+    EXPECT_NE(result.err.find("Error reading file: words.stl: line 2: "), std::string::npos) << result.err;
+}
+
 TEST(InfoCommand, WithoutFilesIsAUsageError) {
     TempDir dir;
     EXPECT_EQ(RunCli("info", dir.path()).exitCode, 2);

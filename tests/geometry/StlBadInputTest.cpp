@@ -23,10 +23,15 @@ protected:
         WriteFileBytes(path, bytes);
         return path;
     }
+    // Keeps the diagnostics the front ends would print; the core itself
+    // writes nothing to standard output.
     bool Read(const std::string& bytes) {
+        alerts.diagnostics.clear();
         ::testing::internal::CaptureStdout();
         bool ok = model.Read(Write(bytes), &alerts);
-        output = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        output.clear();
+        for (const std::string& text : alerts.diagnostics) output += text;
         return ok;
     }
 
@@ -153,9 +158,9 @@ TEST_F(StlBadInputTest, OverLongLinesAreCutAt255Characters) {
     std::string farNumbers = "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex" + std::string(300, ' ') +
                              "10 0 0\nvertex 0 10 0\nendloop\nendfacet\n" + facet;
     triangles.clear();
-    ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(ReadStlText(Write(farNumbers), triangles));
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Unrecognized first word"), std::string::npos);
+    StlReadReport report;
+    EXPECT_FALSE(ReadStlText(Write(farNumbers), triangles, &report));
+    EXPECT_NE(report.diagnostic.find("Unrecognized first word"), std::string::npos);
     EXPECT_TRUE(triangles.empty());
 
     // A single endless line fails the text form, and nothing reads it as

@@ -29,11 +29,15 @@ protected:
         WriteFileBytes(path, bytes);
         return path;
     }
-    // Reads through STLModel::Read and keeps what went to standard output.
+    // Reads through STLModel::Read and keeps the diagnostics the front ends
+    // would print; the core itself writes nothing to standard output.
     bool Read(const std::string& path, bool forceBinary = false) {
+        alerts.diagnostics.clear();
         ::testing::internal::CaptureStdout();
         bool ok = model.Read(path, &alerts, forceBinary);
-        output = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << path;
+        output.clear();
+        for (const std::string& text : alerts.diagnostics) output += text;
         return ok;
     }
 

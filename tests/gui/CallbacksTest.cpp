@@ -16,19 +16,21 @@
 
 #include <sys/stat.h>
 
-#include <functional>
+#include <cmath>
+#include <set>
+#include <string>
+#include <variant>
 
+#include "app/callbacks/Callbacks.h"
 #include "printer/PrintController.h"
+#include "settings/SettingOptions.h"
 #include "support/HostileFiles.h"
 #include "support/MeshFactory.h"
 #include "support/StlWriter.h"
-#include "ui/Callbacks.h"
 
 namespace {
 
 using CallbacksTest = GuiFixture;
-using Field = std::function<double(const ProcessController&)>;
-using WidgetOf = std::function<Fl_Widget*(MainWindow&)>;
 
 // Sets a valuator's or a button's value and runs its callback.
 void Fire(Fl_Widget* widget, double value) {
@@ -39,121 +41,53 @@ void Fire(Fl_Widget* widget, double value) {
     widget->do_callback();
 }
 
-struct WriterCase {
-    const char* control;
-    WidgetOf widget;
-    double value;
-    Field field;
-    double expected;
-};
+// A value inside the control's range that no step quantises and no
+// setting holds by default.
+double ValueWithin(const ValueRange& range) { return range.lowest + (range.highest - range.lowest) * 0.37 + 0.013; }
 
-#define SETTING(member, field, value, expected)                                        \
-    WriterCase {                                                                       \
-        #member, [](MainWindow& w) -> Fl_Widget* { return w.member; }, value,          \
-            [](const ProcessController& p) -> double { return p.field; }, expected     \
-    }
-// A float setting takes the value rounded to single precision.
-#define FLOAT(member, field, value) SETTING(member, field, value, static_cast<float>(value))
-// A flag is switched to the opposite of its default and back.
-#define FLAG(member, field) SETTING(member, field, -1, -1)
-
-const WriterCase kWriters[] = {
-    FLOAT(DistanceToReachFullSpeedSlider, DistanceToReachFullSpeed, 2.3),
-    FLOAT(MaxPrintSpeedXYSlider, MaxPrintSpeedXY, 3100),
-    FLOAT(MinPrintSpeedXYSlider, MinPrintSpeedXY, 900),
-    FLOAT(MaxPrintSpeedZSlider, MaxPrintSpeedZ, 120),
-    FLOAT(MinPrintSpeedZSlider, MinPrintSpeedZ, 40),
-    FLOAT(ExtrudedMaterialWidthSlider, ExtrudedMaterialWidth, 0.45),
-    FLOAT(ExtrusionFactorSlider, extrusionFactor, 1.1),
-    FLOAT(LayerThicknessSlider, LayerThickness, 0.3),
-    FLAG(UseIncrementalEcodeButton, UseIncrementalEcode),
-    FLAG(Use3DGcodeButton, Use3DGcode),
-    FLAG(ShellOnlyButton, ShellOnly),
-    SETTING(ShellCountSlider, ShellCount, 3.7, 3),
-    FLOAT(InfillRotationSlider, InfillRotation, 30),
-    FLOAT(InfillRotationPrLayerSlider, InfillRotationPrLayer, 45),
-    FLOAT(InfillDistanceSlider, InfillDistance, 1.7),
-    FLAG(RaftEnableButton, RaftEnable),
-    FLOAT(RaftSizeSlider, RaftSize, 2.2),
-    SETTING(RaftBaseLayerCountSlider, RaftBaseLayerCount, 3.7, 3),
-    SETTING(RaftInterfaceLayerCountSlider, RaftInterfaceLayerCount, 1.9, 1),
-    FLOAT(RaftMaterialPrDistanceRatioSlider, RaftMaterialPrDistanceRatio, 1.3),
-    FLOAT(RaftRotationSlider, RaftRotation, 45),
-    FLOAT(RaftBaseDistanceSlider, RaftBaseDistance, 3.3),
-    FLOAT(RaftBaseThicknessSlider, RaftBaseThickness, 1.2),
-    FLOAT(RaftBaseTemperatureSlider, RaftBaseTemperature, 1.4),
-    FLOAT(RaftInterfaceMaterialPrDistanceRatioSlider, RaftInterfaceMaterialPrDistanceRatio, 0.9),
-    FLOAT(RaftRotationPrLayerSlider, RaftRotationPrLayer, 30),
-    FLOAT(RaftInterfaceDistanceSlider, RaftInterfaceDistance, 2.6),
-    FLOAT(RaftInterfaceThicknessSlider, RaftInterfaceThickness, 0.8),
-    FLOAT(RaftInterfaceTemperatureSlider, RaftInterfaceTemperature, 1.2),
-    FLAG(DisplayPolygonsButton, DisplayPolygons),
-    FLAG(DisplayWireframeButton, DisplayWireframe),
-    FLAG(ShadedButton, DisplayWireframeShaded),
-    FLAG(DisplayNormalsButton, DisplayNormals),
-    FLAG(DisplayEndpointsButton, DisplayEndpoints),
-    FLAG(DisplayBBoxButton, DisplayBBox),
-    FLOAT(PolygonHueSlider, PolygonHue, 0.11),
-    FLOAT(PolygonSatSlider, PolygonSat, 0.12),
-    FLOAT(PolygonValSlider, PolygonVal, 0.13),
-    FLOAT(WireframeHueSlider, WireframeHue, 0.21),
-    FLOAT(WireframeSatSlider, WireframeSat, 0.22),
-    FLOAT(WireframeValSlider, WireframeVal, 0.23),
-    FLOAT(NormalsHueSlider, NormalsHue, 0.31),
-    FLOAT(NormalsSatSlider, NormalsSat, 0.32),
-    FLOAT(NormalsValSlider, NormalsVal, 0.33),
-    FLOAT(EndpointsHueSlider, EndpointsHue, 0.41),
-    FLOAT(EndpointsSatSlider, EndpointsSat, 0.42),
-    FLOAT(EndpointsValSlider, EndpointsVal, 0.43),
-    FLOAT(PolygonOpasitySlider, PolygonOpasity, 0.66),
-    FLOAT(HighlightSlider, Highlight, 0.77),
-    FLOAT(NormalsLengthSlider, NormalsLength, 12.5),
-    FLOAT(EndPointSizeSlider, EndPointSize, 4.5),
-    FLAG(DisplayGCodeButton, DisplayGCode),
-    FLAG(LuminanceShowsSpeedButton, LuminanceShowsSpeed),
-    FLOAT(GCodeExtrudeHueSlider, GCodeExtrudeHue, 0.51),
-    FLOAT(GCodeExtrudeSatSlider, GCodeExtrudeSat, 0.52),
-    FLOAT(GCodeExtrudeValSlider, GCodeExtrudeVal, 0.53),
-    FLOAT(GCodeMoveHueSlider, GCodeMoveHue, 0.61),
-    FLOAT(GCodeMoveSatSlider, GCodeMoveSat, 0.62),
-    FLOAT(GCodeMoveValSlider, GCodeMoveVal, 0.63),
-    FLOAT(GCodeDrawStartSlider, GCodeDrawStart, 0.1),
-    FLOAT(GCodeDrawEndSlider, GCodeDrawEnd, 0.9),
-    FLAG(DisplayCuttingPlaneButton, DisplayCuttingPlane),
-    FLAG(DisplayinFillButton, DisplayinFill),
-    FLAG(DisplayAllLayersButton, DisplayAllLayers),
-    FLOAT(CuttingPlaneSlider, CuttingPlaneValue, 0.35),
-    FLOAT(TempUpdateSpeedSlider, TempUpdateSpeed, 2.5),
-    SETTING(KeepLinesSlider, LogLinesKept, 1234.9, 1234),
-    FLAG(FileLoggingButton, FileLogginEnabled),
-    FLAG(ClearLogsOnPrintButton, ClearLogfilesWhenPrintStarts),
-    FLAG(DisplayDebuginFillButton, DisplayDebuginFill),
-    FLAG(DrawVertexNumbersButton, DrawVertexNumbers),
-    FLAG(DrawLineNumbersButton, DrawLineNumbers),
-    FLOAT(ExamineSlider, Examine, 0.25),
-    SETTING(SimpleSerialSpeed, m_iSerialSpeed, 250000.6, 250000),
-    SETTING(SerialSpeedInput, m_iSerialSpeed, 115200, 115200),
-    FLAG(EnableAccelerationButton, EnableAcceleration),
-    FLAG(TempReadingButton, TempReadingEnabled),
-};
-
-TEST_F(CallbacksTest, EverySettingWriterStoresItsValueConverted) {
-    for (const WriterCase& c : kWriters) {
-        SCOPED_TRACE(c.control);
-        Fl_Widget* widget = c.widget(*window);
-        ASSERT_NE(widget, nullptr);
-        ASSERT_NE(widget->callback(), nullptr);
-        if (c.value == -1) {  // a flag: both ways
-            double before = c.field(controller->process);
+// Every setting control of the window, as the table makes it: one that
+// writes its setting stores the value it is given, converted as its field
+// takes it (a flag both ways, a radio button when switched on, a port name
+// its text); one that only shows its setting leaves it alone.  Every
+// setting the table gives a control has one in the window.
+TEST_F(CallbacksTest, EverySettingControlWritesItsSettingConverted) {
+    ProcessController& p = controller->process;
+    std::set<std::string> shown;
+    testing::internal::CaptureStdout();  // the margin inputs say they do not work
+    for (const MainWindow::SettingControl& control : window->settingControls) {
+        const SettingOption& option = *control.option;
+        Fl_Widget* widget = control.widget;
+        SCOPED_TRACE(option.key);
+        shown.insert(option.key);
+        double before = option.Number(p);
+        if (option.change == OnChange::Show) {
             Fire(widget, before == 0 ? 1 : 0);
-            EXPECT_EQ(c.field(controller->process), before == 0 ? 1 : 0);
-            Fire(widget, before);
-            EXPECT_EQ(c.field(controller->process), before);
+            EXPECT_EQ(option.Number(p), before);
             continue;
         }
-        Fire(widget, c.value);
-        EXPECT_EQ(c.field(controller->process), c.expected);
+        ASSERT_NE(widget->callback(), &Fl_Widget::default_callback);
+        if (auto* choice = dynamic_cast<Fl_Input_Choice*>(widget)) {
+            choice->value("/dev/ttyUSB7");
+            widget->do_callback();
+            EXPECT_EQ(option.Text(p), "/dev/ttyUSB7");
+        } else if (dynamic_cast<Fl_Button*>(widget) && widget->type() == FL_RADIO_BUTTON) {
+            Fire(widget, 1);
+            EXPECT_EQ(option.Number(p), 1);
+        } else if (dynamic_cast<Fl_Button*>(widget)) {
+            Fire(widget, before == 0 ? 1 : 0);
+            EXPECT_EQ(option.Number(p), before == 0 ? 1 : 0);
+            Fire(widget, before);
+            EXPECT_EQ(option.Number(p), before);
+        } else {
+            double value = ValueWithin(option.ControlRange());
+            Fire(widget, value);
+            bool integer = std::holds_alternative<int ProcessController::*>(option.member);
+            EXPECT_EQ(option.Number(p), integer ? std::trunc(value) : static_cast<float>(value)) << value;
+        }
     }
+    testing::internal::GetCapturedStdout();
+    for (const SettingOption& option : SettingOptions())
+        EXPECT_EQ(shown.count(option.key), option.label ? 1u : 0u) << option.key;
 }
 
 TEST_F(CallbacksTest, MirroredControlsShowTheSameValue) {
@@ -304,16 +238,16 @@ private:
 TEST_F(ProjectCallbacksTest, LoadStlOnTheSimplePageStartsANewProject) {
     ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 10})));
     for (int i = 0; i < 3; ++i) controller->NewObject();
-    ASSERT_EQ(controller->process.rfo.Objects.size(), 3u);
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 3u);
     chosenPath = dir.file("box.stl");
     Fl_Widget* load = ButtonLabelled(0, "Load STL");
     ASSERT_NE(load, nullptr);
     load->do_callback();
-    ASSERT_EQ(controller->process.rfo.Objects.size(), 1u);
-    EXPECT_EQ(controller->process.rfo.Objects[0].files.size(), 1u);
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 1u);
+    EXPECT_EQ(controller->project.rfo.Objects[0].files.size(), 1u);
     chosenPath.clear();  // cancelled: nothing happens
     load->do_callback();
-    EXPECT_EQ(controller->process.rfo.Objects.size(), 1u);
+    EXPECT_EQ(controller->project.rfo.Objects.size(), 1u);
 }
 
 // A pipe or a device chosen in the window (often through a link) is refused
@@ -352,8 +286,8 @@ TEST_F(ProjectCallbacksTest, ObjectNameWithNothingSelectedRenamesTheFirstObject)
     controller->NewObject();
     window->ObjectNameInput->value("bracket");
     window->ObjectNameInput->do_callback();
-    EXPECT_EQ(controller->process.rfo.Objects[0].name, "bracket");
-    EXPECT_EQ(controller->process.rfo.Objects[1].name, "Unnamed object");
+    EXPECT_EQ(controller->project.rfo.Objects[0].name, "bracket");
+    EXPECT_EQ(controller->project.rfo.Objects[1].name, "Unnamed object");
 }
 
 TEST_F(ProjectCallbacksTest, SaveSettingsTakesTheEditorsTexts) {
@@ -368,7 +302,7 @@ TEST_F(ProjectCallbacksTest, SaveSettingsTakesTheEditorsTexts) {
 TEST_F(ProjectCallbacksTest, AConversionThatIsRefusedAlertsWhyAndLeavesNoGCode) {
     ASSERT_TRUE(WriteStlBinary(dir.file("huge.stl"), MakeBox({0, 0, 0}, {300, 20, 20})));
     controller->ClearGCode();
-    controller->process.rfo.Clear();
+    controller->project.rfo.Clear();
     controller->ReadStl(dir.file("huge.stl"));
     controller->AddText("old text\n");
     controller->ConvertToGCode();
@@ -376,7 +310,7 @@ TEST_F(ProjectCallbacksTest, AConversionThatIsRefusedAlertsWhyAndLeavesNoGCode) 
     EXPECT_EQ(alerts.texts[0],
               "Cannot convert: the project reaches X 310 mm, 110 mm outside the build volume's X 0 to 200 mm");
     EXPECT_STREQ(window->GCodeResultEditor->buffer()->text(), "");
-    EXPECT_TRUE(controller->process.gcode.Commands.empty());
+    EXPECT_TRUE(controller->gcode.Commands.empty());
 }
 
 TEST_F(ProjectCallbacksTest, SaveSettingsThatCannotBeWrittenAlertsWhy) {

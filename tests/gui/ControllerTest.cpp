@@ -34,9 +34,9 @@ void ExpectVector(const Vector3f& actual, float x, float y, float z) {
 }
 
 TEST_F(ControllerTest, StartsWithTheConstructorBoundsAndTheDefaultSettingsShown) {
-    ExpectVector(controller->process.projectMin, 0, 0, 0);
-    ExpectVector(controller->process.projectMax, 200, 200, 200);
-    ExpectVector(controller->process.viewCentre, 100, 100, 0);
+    ExpectVector(controller->project.projectMin, 0, 0, 0);
+    ExpectVector(controller->project.projectMax, 200, 200, 200);
+    ExpectVector(controller->viewCentre, 100, 100, 0);
     EXPECT_FLOAT_EQ(controller->zoom, 100);
     controller->SettingsToControls();
     EXPECT_DOUBLE_EQ(window->LayerThicknessSlider->value(), 0.4f);
@@ -49,24 +49,44 @@ TEST_F(ControllerTest, StartsWithTheConstructorBoundsAndTheDefaultSettingsShown)
     EXPECT_EQ(window->SerialSpeedInput->value(), window->SimpleSerialSpeed->value());
 }
 
+// Three controls are written by their own callbacks only: copying the
+// settings into the window leaves them as they are.
+TEST_F(ControllerTest, ControlsOnlyTheirCallbacksWriteAreNotFilled) {
+    Fl_Light_Button* preview = window->RaftPreviewButton;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->value(), 0);
+    EXPECT_FALSE(preview->active());
+    window->KeepLinesSlider->value(250);
+    window->DisplayBBoxButton->value(0);
+    controller->process.ApronPreview = true;
+    controller->process.LogLinesKept = 5000;
+    controller->process.DisplayBBox = true;
+    controller->process.RaftSize = 7;
+    controller->SettingsToControls();
+    EXPECT_EQ(preview->value(), 0);
+    EXPECT_DOUBLE_EQ(window->KeepLinesSlider->value(), 250);
+    EXPECT_EQ(window->DisplayBBoxButton->value(), 0);
+    EXPECT_DOUBLE_EQ(window->RaftSizeSlider->value(), 7);
+}
+
 TEST_F(ControllerTest, BoundsAndZoomFollowTheModel) {
     ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {20, 10, 5})));
     controller->ReadStl(dir.file("box.stl"));
-    ASSERT_EQ(controller->process.rfo.Objects.size(), 1u);
-    EXPECT_EQ(controller->process.rfo.Objects[0].name, "Unnamed object");
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 1u);
+    EXPECT_EQ(controller->project.rfo.Objects[0].name, "Unnamed object");
     EXPECT_FLOAT_EQ(controller->zoom, 20);
-    ExpectVector(controller->process.viewCentre, 10, 5, 2.5f);
-    controller->process.rfo.Objects[0].files[0].transform.transform.setTranslation({100, 0, 0});
+    ExpectVector(controller->viewCentre, 10, 5, 2.5f);
+    controller->project.rfo.Objects[0].files[0].transform.transform.setTranslation({100, 0, 0});
     controller->UpdateProjectBounds();
     EXPECT_FLOAT_EQ(controller->zoom, 20);
-    ExpectVector(controller->process.viewCentre, 10, 5, 2.5f);
+    ExpectVector(controller->viewCentre, 10, 5, 2.5f);
 }
 
 TEST_F(ControllerTest, FilesThatAreNoModelAddNothing) {
     std::ofstream(dir.file("job.gcode")) << "G1 X10\n";
     controller->ReadStl(dir.file("job.gcode"));
     controller->ReadStl(dir.file("missing.stl"));
-    EXPECT_TRUE(controller->process.rfo.Objects.empty());
+    EXPECT_TRUE(controller->project.rfo.Objects.empty());
     EXPECT_FLOAT_EQ(controller->zoom, 100);
 }
 
@@ -75,7 +95,7 @@ TEST_F(ControllerTest, ProjectWithoutFilesGivesZoomZero) {
                                             "</reprap-fab-at-home-build>\n";
     controller->LoadRFO(dir.file("empty.rfo"));
     EXPECT_FLOAT_EQ(controller->zoom, 0);
-    ExpectVector(controller->process.viewCentre, -500, -500, -500);
+    ExpectVector(controller->viewCentre, -500, -500, -500);
 }
 
 TEST_F(ControllerTest, PrintMarginTakesOnlyTheThreeAxisNames) {
@@ -112,7 +132,26 @@ TEST_F(ControllerTest, ConversionTakesTheEditorsTexts) {
     EXPECT_NE(result.find("; typed end"), std::string::npos);
     EXPECT_EQ(result.find("Vexilo by Tandrel"), std::string::npos);  // the stored start text is not used
     EXPECT_NE(result.find("G1 "), std::string::npos);
-    EXPECT_FALSE(controller->process.gcode.Commands.empty());
+    EXPECT_FALSE(controller->gcode.Commands.empty());
+}
+
+// A conversion replaces the commands the view draws but not the box of the
+// G-code file read before (only reading sets it), and the view places the
+// print where the conversion did.
+TEST_F(ControllerTest, ConversionReplacesTheCommandsAndKeepsTheBoundsOfTheFileRead) {
+    std::ofstream(dir.file("job.gcode")) << "G1 X10 Y20 Z1\nG1 X30 Y40 Z2\n";
+    ASSERT_EQ(controller->gcode.Read(dir.file("job.gcode"), &controller->Text()), "");
+    ASSERT_EQ(controller->gcode.Commands.size(), 2u);
+    ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 2})));
+    controller->ReadStl(dir.file("box.stl"));
+    controller->InitEditors();
+    controller->process.RaftEnable = true;
+    controller->ConvertToGCode();
+    EXPECT_GT(controller->gcode.Commands.size(), 2u);
+    EXPECT_NE(controller->gcode.Commands[0].Position.x, 10);
+    ExpectVector(controller->gcode.BoundsMin, 10, 20, 1);
+    ExpectVector(controller->gcode.BoundsMax, 30, 40, 2);
+    ExpectVector(controller->printOffset, 10 + 1.33f, 10 + 1.33f, 0);
 }
 
 // The defaults convert as they always did; one alert says what a printer
@@ -182,16 +221,16 @@ namespace {
 TEST_F(GuiFixture, ProjectCommandsRebuildTheWindowsTree) {
     controller->NewObject();
     controller->NewObject();
-    ASSERT_EQ(controller->process.rfo.Objects.size(), 2u);
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 2u);
     ObjectTree& tree = controller->Tree();
     EXPECT_EQ(tree.Label(tree.Root()), "Unsaved file");
-    EXPECT_EQ(tree.Label(controller->process.rfo.Objects[1].node), "Unnamed object1");
-    tree.Select(controller->process.rfo.Objects[0].node);
+    EXPECT_EQ(tree.Label(controller->project.rfo.Objects[1].node), "Unnamed object1");
+    tree.Select(controller->project.rfo.Objects[0].node);
     controller->SetObjectName("bracket");
-    EXPECT_EQ(controller->process.rfo.Objects[0].name, "bracket");
+    EXPECT_EQ(controller->project.rfo.Objects[0].name, "bracket");
     controller->DeleteSelected();
-    ASSERT_EQ(controller->process.rfo.Objects.size(), 1u);
-    EXPECT_EQ(tree.Label(controller->process.rfo.Objects[0].node), "Unnamed object0");
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 1u);
+    EXPECT_EQ(tree.Label(controller->project.rfo.Objects[0].node), "Unnamed object0");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempDir.h"
@@ -22,8 +23,8 @@ protected:
     GuiFixture() {
         previous_ = CurrentFolder();
         Chdir(dir.path());
-        window = std::make_unique<MainWindow>();
-        controller = window->View;
+        window = MakeMainWindow();
+        controller = &WindowController(*window);
         controller->SetAlerts(&alerts);
         controller->Link(window.get());
     }

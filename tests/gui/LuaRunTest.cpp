@@ -22,7 +22,7 @@ TEST_F(LuaRunTest, DefaultScriptFillsTheResultAndTheCommandList) {
     EXPECT_TRUE(alerts.texts.empty());
     std::string result = ResultText(*window);
     EXPECT_EQ(result.rfind("G1 F2600\nG1 X70.000000 Y120.000000 Z0.000000 F2600 E0.000000\n", 0), 0u);
-    EXPECT_EQ(controller->process.gcode.Commands.size(), 118u * 32u + 1u);
+    EXPECT_EQ(controller->gcode.Commands.size(), 118u * 32u + 1u);
 
     // The command line on the same script writes the same text.
     WriteFileBytes(dir.file("rings.lua"), DefaultLuaScript);

@@ -165,7 +165,7 @@ TYPED_TEST(ObjectTreeRules, DuplicateReportsSelectedThenHighlighted) {
 using TreeInWindowTest = GuiFixture;
 
 TEST_F(TreeInWindowTest, ClickingALeafSelectsItAndFillsTheInputs) {
-    RFO& rfo = controller->process.rfo;
+    RFO& rfo = controller->project.rfo;
     rfo.AddModel(OneTriangle(), "first.stl");
     rfo.AddModel(OneTriangle(), "second.stl");
     rfo.Objects[0].name = "bracket";

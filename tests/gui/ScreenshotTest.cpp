@@ -68,7 +68,7 @@ TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
     controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");
     controller->InitEditors();
     controller->ConvertToGCode();
-    ASSERT_FALSE(controller->process.gcode.Commands.empty());
+    ASSERT_FALSE(controller->gcode.Commands.empty());
     window->MainTabs->value(window->MainTabs->child(5));  // "GCode": the result beside the view
     Show();
 
@@ -144,8 +144,8 @@ TEST_F(ScreenshotTest, ChangesShowAlthoughTheArraysAreKept) {
     Pixels recoloured = ReadView(*controller);
     EXPECT_GT(CountDifferent(before, recoloured), 1000) << "a new G-code colour does not show";
 
-    controller->process.rfo.Objects[0].files[0].transform.transform.setTranslation({0, 0, 0});
-    controller->Tree().Select(controller->process.rfo.Objects[0].files[0].node);
+    controller->project.rfo.Objects[0].files[0].transform.transform.setTranslation({0, 0, 0});
+    controller->Tree().Select(controller->project.rfo.Objects[0].files[0].node);
     window->RotateXButton->do_callback();
     Pixels turned = ReadView(*controller);
     EXPECT_GT(CountDifferent(recoloured, turned), 1000) << "a turned model does not show";

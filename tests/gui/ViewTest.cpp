@@ -44,11 +44,11 @@ TEST_F(ViewTest, RightDragUpwardMovesTheSceneAway) {
 }
 
 TEST_F(ViewTest, MiddleDragPansTheCentre) {
-    Vector3f before = controller->process.viewCentre;
+    Vector3f before = controller->viewCentre;
     Mouse(*controller, FL_PUSH, FL_MIDDLE_MOUSE, 300, 400);
     Mouse(*controller, FL_DRAG, FL_MIDDLE_MOUSE, 310, 400);
-    EXPECT_FLOAT_EQ(controller->process.viewCentre.x, before.x - 1);
-    EXPECT_FLOAT_EQ(controller->process.viewCentre.y, before.y);
+    EXPECT_FLOAT_EQ(controller->viewCentre.x, before.x - 1);
+    EXPECT_FLOAT_EQ(controller->viewCentre.y, before.y);
 }
 
 TEST_F(ViewTest, LeftDragTurnsTheViewAndAStillDragKeepsIt) {

@@ -179,12 +179,11 @@ TEST_F(FlowControlTest, PauseAndContinueMidJobLoseNoLine) {
     serial->StartJob(job);
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
     ASSERT_TRUE(firmware.WaitForAccepted(150, 10000));
-    serial->SetPrinting(false);
+    serial->Pause();
     ASSERT_TRUE(WaitUntil([&] { return serial->Unacknowledged() == 0; }));
     int pausedAt = serial->NextLine();
     EXPECT_EQ(static_cast<int>(firmware.Accepted().size()), pausedAt + 1);  // + the reset
-    serial->SetPrinting(true);
-    serial->SendNextLine();
+    serial->Resume();
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 20000));
     ExpectAcceptedInOrder(firmware, job);
 }

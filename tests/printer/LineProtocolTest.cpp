@@ -6,6 +6,7 @@
 //   "reset"          the line counter reset goes out alone, and then
 //   "start N"        a job of N lines starts, as "job N" does after its reset
 //   "now TEXT"       an unnumbered command (SendNow)
+//   "pause", "resume", "restart"   the user holds, resumes or restarts the job
 //   "< TEXT"         a reply line from the firmware
 //   "bytes TEXT"     reply bytes as they come off the line, split into lines
 //                    on the way: \n, \r, \0, \xHH and \\ stand for their bytes
@@ -15,10 +16,13 @@
 //   "= done"         the job ended with "Print done"
 //   "= printing"     the job goes on
 //   "= stopped TEXT" the job stopped, the reason containing TEXT
+//   "= mode NAME"    the protocol's mode: idle, connecting, printing,
+//                    recovering, paused or stopped
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "printer/LineProtocol.h"
@@ -38,8 +42,8 @@ std::ostream& operator<<(std::ostream& out, const ScriptCase& c) { return out <<
 class ScriptRunner {
 public:
     explicit ScriptRunner(LineLimits limits) : protocol_(limits) {
+        protocol_.ConnectStarted();
         protocol_.Opened(now_);
-        protocol_.SetConnecting(true);
         Reply("start");
         written_.clear();
     }
@@ -80,6 +84,12 @@ private:
             protocol_.SendNextLine(now_, steps);
         } else if (op == "now") {
             protocol_.SendNow(arg, now_, steps);
+        } else if (op == "pause") {
+            protocol_.Pause();
+        } else if (op == "resume") {
+            protocol_.Resume(now_, steps);
+        } else if (op == "restart") {
+            protocol_.Restart(now_, steps);
         } else if (op == "<") {
             Reply(arg);
             return;
@@ -112,9 +122,9 @@ private:
 
     void Collect(const LineProtocol::Steps& steps) {
         for (const LineProtocol::Step& step : steps) {
-            if (step.kind == LineProtocol::Step::Write) written_.push_back(Short(step.text));
-            if (step.kind == LineProtocol::Step::Done) ++done_;
-            if (step.kind == LineProtocol::Step::Stopped) stopped_ = step.text;
+            if (auto* sent = std::get_if<SendBytes>(&step)) written_.push_back(Short(sent->bytes));
+            if (std::holds_alternative<JobEnded>(step)) ++done_;
+            if (auto* stopped = std::get_if<JobStopped>(&step)) stopped_ = stopped->reason;
         }
     }
 
@@ -126,6 +136,8 @@ private:
             EXPECT_EQ(done_, 0);
             EXPECT_TRUE(protocol_.Printing());
             EXPECT_EQ(stopped_, "");
+        } else if (expected.compare(0, 5, "mode ") == 0) {
+            EXPECT_EQ(ModeName(protocol_.CurrentMode()), expected.substr(5));
         } else if (expected.compare(0, 8, "stopped ") == 0) {
             EXPECT_NE(stopped_.find(expected.substr(8)), std::string::npos) << "stopped: " << stopped_;
             EXPECT_FALSE(protocol_.Printing());
@@ -133,6 +145,18 @@ private:
         } else {
             FAIL() << "unknown state " << expected;
         }
+    }
+
+    static std::string ModeName(LineProtocol::Mode mode) {
+        switch (mode) {
+        case LineProtocol::Mode::Idle: return "idle";
+        case LineProtocol::Mode::Connecting: return "connecting";
+        case LineProtocol::Mode::Printing: return "printing";
+        case LineProtocol::Mode::Recovering: return "recovering";
+        case LineProtocol::Mode::Paused: return "paused";
+        case LineProtocol::Mode::Stopped: return "stopped";
+        }
+        return "?";
     }
 
     // "N3" for a numbered job line (the checksum checked on the way),
@@ -345,6 +369,22 @@ const ScriptCase kCases[] = {
       "+ 100", "= done"}},
     {"the last line's ok ends the job before a temperature answer",
      {"job 2", "< ok", "> N0 N1", "now M105", "> M105", "< ok", "< ok", "= done", "< ok T:20", "> -"}},
+    {"a resend request holds the job in recovery until the line goes again",
+     {"= mode idle", "job 4", "= mode printing", "< ok", "> N0 N1 N2 N3", "< Resend: 1", "= mode recovering", "< ok",
+      "< ok", "> -", "= mode recovering", "+ 100", "> N1", "= mode printing", "< ok", "> N2", "< ok", "> N3", "< ok",
+      "= done", "= mode idle"}},
+    {"a paused job keeps its lines and sends nothing until it resumes",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "pause", "= mode paused", "< ok", "< ok", "< ok", "< ok", "> -", "+ 5000",
+      "> -", "resume", "= mode printing", "> N4", "< ok", "> N5", "< ok", "= done"}},
+    {"a pause during recovery resumes into recovery, and after it into printing",
+     {"job 6", "< ok", "> N0 N1 N2 N3", "< Resend: 1", "< ok", "pause", "= mode paused", "resume",
+      "= mode recovering", "> -", "< ok", "pause", "+ 100", "> -", "= mode paused", "resume", "= mode printing",
+      "> N1"}},
+    {"pausing without a job changes nothing; resuming without one ends at once",
+     {"pause", "= mode idle", "resume", "= done", "= mode idle", "> -"}},
+    {"a stopped job is restarted with the line counter reset",
+     {"job 5", "< ok", "> N0 N1 N2 N3", "< start", "= stopped restarted", "= mode stopped", "restart",
+      "= mode idle", "> N-1"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, LineProtocolScript, ::testing::ValuesIn(kCases),

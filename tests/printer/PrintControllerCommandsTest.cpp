@@ -136,9 +136,9 @@ TEST_P(PrintControllerCommandTest, SendsTheseCommands) {
     const CommandCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Connect());
     size_t before = firmware.ManualCommands().size();
-    serial.SetPrinting(c.printing);
+    if (c.printing) serial.StartJob(std::vector<std::string>{"G1 X1"});
     c.run(settings, controller, buttons);
-    serial.SetPrinting(false);
+    serial.Pause();
     EXPECT_EQ(ManualCommandsSince(before), c.sent);
     EXPECT_EQ(alerts.texts, c.alerts);
 }

@@ -134,10 +134,10 @@ TEST_F(PrintControllerJobTest, AllCommentTextFinishesAtOnce) {
 
 TEST_F(PrintControllerJobTest, PrintWhilePrintingIsRefused) {
     ASSERT_NO_FATAL_FAILURE(Connect());
-    serial.SetPrinting(true);
+    serial.StartJob(std::vector<std::string>{"G1 X1"});
     size_t before = firmware.RawLines().size();
     controller.Print();
-    serial.SetPrinting(false);
+    serial.Pause();
     EXPECT_EQ(alerts.texts, Strings{"Already printing.\nCannot start printing"});
     EXPECT_EQ(ManualCommandsSince(firmware.ManualCommands().size()), Strings{});
     EXPECT_EQ(firmware.RawLines().size(), before + 1);  // the marker only

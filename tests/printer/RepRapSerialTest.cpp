@@ -389,11 +389,10 @@ TEST_F(RepRapSerialTest, JobEndsAfterContinueWhenThePollIsAnsweredLast) {
     ConnectToMute(firmware);
     serial->StartJob({"G1 X1"});
     serial->SendNextLine();
-    serial->SetPrinting(false);  // Pause
+    serial->Pause();
     serial->SendNow("M105");
     Reply("ok\n");
-    serial->SetPrinting(true);  // Continue
-    serial->SendNextLine();
+    serial->Resume();
     Reply("ok T:21.0 /0.0\n");
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }));
     EXPECT_TRUE(WaitUntil([&] { return finishPrintCalls == 1; }));
@@ -421,12 +420,11 @@ TEST_F(RepRapSerialTest, PauseWithFourLinesInFlightAndContinueWithOne) {
     ConnectToMute(firmware);
     serial->StartJob(std::vector<std::string>(20, "G1 X1"));
     for (int i = 0; i < 4; ++i) serial->SendNextLine();
-    serial->SetPrinting(false);  // Pause
+    serial->Pause();
     Reply("ok\nok\nok\nok\n");
     EXPECT_EQ(serial->NextLine(), 4);
     EXPECT_EQ(serial->Unacknowledged(), 0);
-    serial->SetPrinting(true);  // Continue
-    serial->SendNextLine();
+    serial->Resume();
     EXPECT_EQ(serial->NextLine(), 5);
     EXPECT_EQ(serial->Unacknowledged(), 1);
     Reply("ok\n");

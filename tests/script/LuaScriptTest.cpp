@@ -100,7 +100,8 @@ TEST_F(LuaScriptTest, HostMethodsAndPrintHello) {
     ASSERT_TRUE(Run("base:ReadStl('part.stl') base:ConvertToGCode() base:Print() print_hello(3)"));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ReadStl part.stl", "ConvertToGCode", "Print"}));
-    EXPECT_EQ(out, "hello world 3\n");
+    EXPECT_EQ(alerts.diagnostics, std::vector<std::string>{"hello world 3\n"});
+    EXPECT_EQ(out, "");  // the front ends print it
 }
 
 TEST_F(LuaScriptTest, WrongArgumentsEndAsAnErrorNotACrash) {
@@ -108,7 +109,8 @@ TEST_F(LuaScriptTest, WrongArgumentsEndAsAnErrorNotACrash) {
     bool ran = Run("base:AddText({})");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(!alerts.texts.empty() || !err.empty());
+    EXPECT_TRUE(!alerts.texts.empty() || !alerts.errorDiagnostics.empty());
+    EXPECT_EQ(err, "");  // the front ends print the error diagnostics
 }
 
 // Lua 5.2 as Debian builds it keeps the 5.1 functions scripts of that time use.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "settings/ProcessController.h"
-#include "settings/SettingRanges.h"
+#include "settings/SettingOptions.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -344,9 +344,9 @@ void SetEveryField(ProcessController& p) {
     // field where the range allows: exact in binary and in "%f".
     int k = 0;
     for (float* f : floats) {
-        for (const SettingRange& range : SettingRanges())
-            if (range.floatMember ? f == &(p.*range.floatMember)
-                                  : range.vectorMember && f == &(p.*range.vectorMember)[range.axis]) {
+        for (const SettingOption& option : SettingOptions())
+            if (option.range && option.IsRead() && option.Field(p) == SettingField(f)) {
+                const ValueRange& range = *option.range;
                 double wanted = range.lowest + (range.highest - range.lowest) * (k % 7 + 1) / 8.0;
                 *f = static_cast<float>(std::clamp(std::round(wanted * 8) / 8, std::ceil(range.lowest * 8) / 8,
                                                    std::floor(range.highest * 8) / 8));

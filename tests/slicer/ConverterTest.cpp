@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "geometry/Matrix4f.h"
+#include "geometry/Project.h"
 #include "ports/Progress.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionResult.h"
 #include "slicer/Converter.h"
 #include "support/MeshFactory.h"
 #include "SlicerFixtures.h"
@@ -23,25 +25,25 @@ public:
     int eventRuns = 0;
 };
 
-void AddFile(ProcessController& s, const std::vector<Triangle>& triangles, size_t object = 0) {
-    if (s.rfo.Objects.size() <= object) s.rfo.Objects.resize(object + 1);
+void AddFile(Project& p, const std::vector<Triangle>& triangles, size_t object = 0) {
+    if (p.rfo.Objects.size() <= object) p.rfo.Objects.resize(object + 1);
     RFO_File file;
     file.model = ModelOf(triangles);
-    s.rfo.Objects[object].files.push_back(file);
+    p.rfo.Objects[object].files.push_back(file);
 }
 
 // The layer changes of the object layers (the raft's carry "Move Z").
-std::vector<float> LayerHeights(const ProcessController& s) {
+std::vector<float> LayerHeights(const ConversionResult& run) {
     std::vector<float> heights;
-    for (const GCodeCommand& c : s.gcode.Commands)
+    for (const GCodeCommand& c : run.gcode.Commands)
         if (c.Kind == LayerChange && c.Comment.empty()) heights.push_back(c.Position.z);
     return heights;
 }
 
-std::vector<GCodeCommand> MovesOfLayer(const ProcessController& s, size_t layer) {
+std::vector<GCodeCommand> MovesOfLayer(const ConversionResult& run, size_t layer) {
     std::vector<GCodeCommand> moves;
     size_t seen = 0;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : run.gcode.Commands) {
         if (c.Kind == LayerChange && c.Comment.empty()) ++seen;
         else if (c.Kind == LinearMove && seen == layer + 1) moves.push_back(c);
     }
@@ -54,28 +56,28 @@ size_t Occurrences(const std::string& text, const std::string& word) {
     return count;
 }
 
-struct Converted {
-    std::string text;
+// A conversion's result and the progress it reported.
+struct Converted : ConversionResult {
     RecordingProgress progress;
 };
 
-Converted Convert(ProcessController& s, Converter& converter) {
-    Converted result;
-    converter.ConvertToGCode(s, result.text, "START", "LAYER", "END", &result.progress);
-    return result;
+Converted Convert(const ProcessController& s, const Project& p, Converter& converter) {
+    Converted run;
+    static_cast<ConversionResult&>(run) = converter.ConvertToGCode(s, p, "START", "LAYER", "END", &run.progress);
+    return run;
 }
 
-Converted Convert(ProcessController& s) {
+Converted Convert(const ProcessController& s, const Project& p) {
     Converter converter;
-    return Convert(s, converter);
+    return Convert(s, p, converter);
 }
 
 // A 10 x 10 x 2 slab from the origin with the bounds set for it.
-ProcessController SlabProject() {
-    ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
-    s.UpdateProjectBounds(nullptr);
-    return s;
+Project SlabProject() {
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {10, 10, 2}));
+    p.UpdateProjectBounds();
+    return p;
 }
 
 TEST(ConverterTest, SliceAndPrintHeightsAreReckonedAfreshForEveryLayer) {
@@ -85,13 +87,14 @@ TEST(ConverterTest, SliceAndPrintHeightsAreReckonedAfreshForEveryLayer) {
     // floats, the cut of layer 7 would come out at 3.0000002, off the face
     // at z 3 of a model, and a 26th layer would start above the top.
     ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 10}));
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {10, 10, 10}));
+    p.UpdateProjectBounds();
     s.PrintMargin = {10, 10, 0.5f};
-    Converted run = Convert(s);
+    Converted run = Convert(s, p);
     ASSERT_EQ(run.progress.values.size(), 26u);
     EXPECT_EQ(run.progress.values[0], 0);
-    std::vector<float> heights = LayerHeights(s);
+    std::vector<float> heights = LayerHeights(run);
     ASSERT_EQ(heights.size(), 25u);
     const double t = 0.4;
     for (int n = 0; n < 25; ++n) {
@@ -107,14 +110,15 @@ TEST(ConverterTest, SliceAndPrintHeightsAreReckonedAfreshForEveryLayer) {
     EXPECT_EQ(Occurrences(run.text, "LAYER"), 25u);
     EXPECT_EQ(run.text.rfind("START\n", 0), 0u);
     EXPECT_EQ(run.text.substr(run.text.size() - 4), "END\n");
-    EXPECT_EQ(s.printOffset, Vector3f(10, 10, 0.5f));
+    EXPECT_EQ(run.printOffset, Vector3f(10, 10, 0.5f));
 }
 
 TEST(ConverterTest, ShellIsPrintedAtTheMarginPlusHalfTheWidth) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.ShellOnly = true;
-    Convert(s);
-    std::vector<GCodeCommand> moves = MovesOfLayer(s, 0);
+    Converted run = Convert(s, p);
+    std::vector<GCodeCommand> moves = MovesOfLayer(run, 0);
     ASSERT_FALSE(moves.empty());
     for (const GCodeCommand& c : moves) {
         bool onShell = std::abs(c.Position.x - 10.35f) < 1e-4f || std::abs(c.Position.x - 19.65f) < 1e-4f ||
@@ -124,44 +128,46 @@ TEST(ConverterTest, ShellIsPrintedAtTheMarginPlusHalfTheWidth) {
 }
 
 TEST(ConverterTest, InfillIsLaidInsideTheShellUnlessShellOnly) {
-    ProcessController s = SlabProject();
-    Convert(s);
-    size_t withInfill = MovesOfLayer(s, 0).size();
+    ProcessController s;
+    Project p = SlabProject();
+    Converted run = Convert(s, p);
+    size_t withInfill = MovesOfLayer(run, 0).size();
     bool inside = false;
-    for (const GCodeCommand& c : MovesOfLayer(s, 0))
+    for (const GCodeCommand& c : MovesOfLayer(run, 0))
         inside |= c.Position.x > 11 && c.Position.x < 19 && c.Position.y > 11 && c.Position.y < 19;
     EXPECT_FALSE(inside);  // infill ends sit on the inner boundary, 0.7 inside
     s.ShellOnly = true;
-    Convert(s);
-    EXPECT_LT(MovesOfLayer(s, 0).size(), withInfill);
+    EXPECT_LT(MovesOfLayer(Convert(s, p), 0).size(), withInfill);
 }
 
 TEST(ConverterTest, RaftLiftsTheFirstObjectLayer) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.RaftEnable = true;
     s.RaftBaseLayerCount = 1;
     s.RaftInterfaceLayerCount = 2;
     s.RaftBaseThickness = 1;
     s.RaftInterfaceThickness = 1;
     s.PrintMargin = {10, 10, 0.3f};
-    Convert(s);
-    std::vector<float> heights = LayerHeights(s);
+    Converted run = Convert(s, p);
+    std::vector<float> heights = LayerHeights(run);
     ASSERT_FALSE(heights.empty());
     EXPECT_NEAR(heights[0], 0.3f + 1.2f, 1e-5f);
-    EXPECT_EQ(s.printOffset, Vector3f(10 + 1.33f, 10 + 1.33f, 0.3f));
+    EXPECT_EQ(run.printOffset, Vector3f(10 + 1.33f, 10 + 1.33f, 0.3f));
     // The object moves with the raft's margin.
     float minX = 1e9f;
-    for (const GCodeCommand& c : MovesOfLayer(s, 0)) minX = std::min(minX, c.Position.x);
+    for (const GCodeCommand& c : MovesOfLayer(run, 0)) minX = std::min(minX, c.Position.x);
     EXPECT_NEAR(minX, 10 + 1.33f + 0.35f, 1e-4f);
 }
 
 TEST(ConverterTest, EveryFileGetsItsOwnLayerChangeGroup) {
     ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
-    AddFile(s, MakeBox({20, 0, 0}, {5, 5, 2}), 1);
-    s.UpdateProjectBounds(nullptr);
-    Converted run = Convert(s);
-    EXPECT_EQ(LayerHeights(s).size(), 10u);
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {10, 10, 2}));
+    AddFile(p, MakeBox({20, 0, 0}, {5, 5, 2}), 1);
+    p.UpdateProjectBounds();
+    Converted run = Convert(s, p);
+    EXPECT_EQ(LayerHeights(run).size(), 10u);
     EXPECT_EQ(Occurrences(run.text, "LAYER"), 10u);
 }
 
@@ -194,19 +200,20 @@ TEST(ConverterTest, FailingCutRetriesHigherAndPrintsAtTheLayersHeight) {
     // out more than half the cut's, so layer 0 (slice 0.2) is cut again,
     // and links at 0.5, where it prints the upper box too.
     ProcessController s;
-    AddFile(s, SlabWithOpenBox(30, 15, true));
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, SlabWithOpenBox(30, 15, true));
+    p.UpdateProjectBounds();
     s.ShellOnly = true;
     Converter converter;
-    Convert(s, converter);
-    std::vector<float> heights = LayerHeights(s);
+    Converted run = Convert(s, p, converter);
+    std::vector<float> heights = LayerHeights(run);
     ASSERT_EQ(heights.size(), 5u);
     EXPECT_FLOAT_EQ(heights[0], 0);
-    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 0), 30, 35));
-    EXPECT_FALSE(ReachesX(MovesOfLayer(s, 0), 50, 1e9f));
-    EXPECT_FALSE(MovesOfLayer(s, 0).empty());
-    EXPECT_EQ(converter.report[0].chainsClosed, 0);
-    EXPECT_EQ(converter.report[0].chainsDropped, 0);
+    EXPECT_TRUE(ReachesX(MovesOfLayer(run, 0), 30, 35));
+    EXPECT_FALSE(ReachesX(MovesOfLayer(run, 0), 50, 1e9f));
+    EXPECT_FALSE(MovesOfLayer(run, 0).empty());
+    EXPECT_EQ(run.report[0].chainsClosed, 0);
+    EXPECT_EQ(run.report[0].chainsDropped, 0);
 }
 
 TEST(ConverterTest, OpenBoxIsClosedAtItsOwnHeightAndCounted) {
@@ -214,18 +221,19 @@ TEST(ConverterTest, OpenBoxIsClosedAtItsOwnHeightAndCounted) {
     // closed by the missing side: layer 0 prints it at its own height, and
     // not the upper box above it.
     ProcessController s;
-    AddFile(s, SlabWithOpenBox(5, 5, false));
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, SlabWithOpenBox(5, 5, false));
+    p.UpdateProjectBounds();
     s.ShellOnly = true;
     Converter converter;
-    Convert(s, converter);
+    Converted run = Convert(s, p, converter);
     // The moves are 10 over, by the print margin.
-    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 0), 50, 56));
-    EXPECT_FALSE(ReachesX(MovesOfLayer(s, 0), 30, 36));
-    EXPECT_TRUE(ReachesX(MovesOfLayer(s, 2), 30, 36));
-    ASSERT_EQ(converter.report.size(), 1u);
-    EXPECT_EQ(converter.report[0].chainsClosed, 1);
-    EXPECT_EQ(converter.report[0].chainsDropped, 0);
+    EXPECT_TRUE(ReachesX(MovesOfLayer(run, 0), 50, 56));
+    EXPECT_FALSE(ReachesX(MovesOfLayer(run, 0), 30, 36));
+    EXPECT_TRUE(ReachesX(MovesOfLayer(run, 2), 30, 36));
+    ASSERT_EQ(run.report.size(), 1u);
+    EXPECT_EQ(run.report[0].chainsClosed, 1);
+    EXPECT_EQ(run.report[0].chainsDropped, 0);
 }
 
 TEST(ConverterTest, MeshThatNeverLinksEndsAtItsTopWithOnlyLayerChanges) {
@@ -236,11 +244,12 @@ TEST(ConverterTest, MeshThatNeverLinksEndsAtItsTopWithOnlyLayerChanges) {
     plane.Cut(ModelOf(wall), 1, Matrix4f::Identity());
     ASSERT_FALSE(plane.LinkOutlines(1, LinkSettings{0.35f}));
     ProcessController s;
-    AddFile(s, wall);
-    s.UpdateProjectBounds(nullptr);
-    Convert(s);
-    EXPECT_EQ(LayerHeights(s).size(), 5u);
-    for (const GCodeCommand& c : s.gcode.Commands) EXPECT_NE(c.Kind, LinearMove);
+    Project p;
+    AddFile(p, wall);
+    p.UpdateProjectBounds();
+    Converted run = Convert(s, p);
+    EXPECT_EQ(LayerHeights(run).size(), 5u);
+    for (const GCodeCommand& c : run.gcode.Commands) EXPECT_NE(c.Kind, LinearMove);
 }
 
 TEST(ConverterTest, CornersThatAreNotFiniteDoNotKeepTheRetriesGoing) {
@@ -250,12 +259,13 @@ TEST(ConverterTest, CornersThatAreNotFiniteDoNotKeepTheRetriesGoing) {
     triangles.push_back({{0, 0, 0}, {1, 0, inf}, {0, 1, 1}, {1, 0, 0}});
     triangles.push_back({{3, 0, nan}, {4, 0, 1}, {3, 1, 0.5f}, {1, 0, 0}});
     ProcessController s;
-    AddFile(s, triangles);
-    s.projectMin = {0, 0, 0};
-    s.projectMax = {10, 10, 2};
-    Convert(s);
-    EXPECT_EQ(LayerHeights(s).size(), 5u);
-    for (const GCodeCommand& c : s.gcode.Commands)
+    Project p;
+    AddFile(p, triangles);
+    p.projectMin = {0, 0, 0};
+    p.projectMax = {10, 10, 2};
+    Converted run = Convert(s, p);
+    EXPECT_EQ(LayerHeights(run).size(), 5u);
+    for (const GCodeCommand& c : run.gcode.Commands)
         EXPECT_TRUE(std::isfinite(c.Position.x) && std::isfinite(c.Position.y) && std::isfinite(c.Extrusion));
 }
 
@@ -263,10 +273,11 @@ TEST(ConverterTest, AnyNonZeroQualityIsTheNiceMethod) {
     std::vector<std::string> texts;
     for (int quality : {0, 1, 5}) {
         ProcessController s;
-        AddFile(s, MakeBoxWithHole({0, 0, 0}, {20, 20, 2}, 10));
-        s.UpdateProjectBounds(nullptr);
+        Project p;
+        AddFile(p, MakeBoxWithHole({0, 0, 0}, {20, 20, 2}, 10));
+        p.UpdateProjectBounds();
         s.ShrinkQuality = quality;
-        texts.push_back(Convert(s).text);
+        texts.push_back(Convert(s, p).text);
     }
     EXPECT_NE(texts[0], texts[1]);
     EXPECT_EQ(texts[1], texts[2]);
@@ -276,98 +287,100 @@ TEST(ConverterTest, AnyNonZeroQualityIsTheNiceMethod) {
 TEST(ConverterTest, EmptyProjectIsRefusedWithoutRunningALayer) {
     for (bool boundsUpdated : {false, true}) {
         ProcessController s;
-        if (boundsUpdated) s.UpdateProjectBounds(nullptr);
-        s.gcode.Commands.resize(3);
+        Project p;
+        if (boundsUpdated) p.UpdateProjectBounds();
         Converter converter;
-        Converted run = Convert(s, converter);
+        Converted run = Convert(s, p, converter);
         EXPECT_EQ(run.progress.eventRuns, 0) << boundsUpdated;
-        EXPECT_TRUE(s.gcode.Commands.empty());
+        EXPECT_TRUE(run.gcode.Commands.empty());
         EXPECT_EQ(run.text, "");
         EXPECT_EQ(run.progress.labels.back(), "Refused");
-        EXPECT_EQ(converter.refusal, std::vector<std::string>{"the project has no facets to print"});
+        EXPECT_EQ(run.refusal, std::vector<std::string>{"the project has no facets to print"});
     }
 }
 
 TEST(ConverterTest, LayerThicknessThatIsNotPositiveIsRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (float thickness : {0.0f, -0.4f, nan}) {
-        ProcessController s = SlabProject();
+        ProcessController s;
+    Project p = SlabProject();
         s.LayerThickness = thickness;
-        s.gcode.Commands.resize(3);
         Converter converter;
-        Converted run = Convert(s, converter);
+        Converted run = Convert(s, p, converter);
         EXPECT_EQ(run.progress.eventRuns, 0) << thickness;
-        EXPECT_TRUE(s.gcode.Commands.empty());
+        EXPECT_TRUE(run.gcode.Commands.empty());
         EXPECT_EQ(run.text, "");
-        ASSERT_EQ(converter.refusal.size(), 1u) << thickness;
-        EXPECT_NE(converter.refusal[0].find("the setting LayerThickness is"), std::string::npos) << converter.refusal[0];
+        ASSERT_EQ(run.refusal.size(), 1u) << thickness;
+        EXPECT_NE(run.refusal[0].find("the setting LayerThickness is"), std::string::npos) << run.refusal[0];
     }
 }
 
 TEST(ConverterTest, InfillSpacingThatIsNotPositiveIsRefused) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.InfillDistance = 0;
-    Converter converter;
-    EXPECT_EQ(Convert(s, converter).text, "");
-    EXPECT_TRUE(s.gcode.Commands.empty());
-    EXPECT_EQ(converter.refusal,
+    Converted run = Convert(s, p);
+    EXPECT_EQ(run.text, "");
+    EXPECT_TRUE(run.gcode.Commands.empty());
+    EXPECT_EQ(run.refusal,
               std::vector<std::string>{"the setting InfillDistance is 0, outside 0.1 to 10"});
 }
 
 TEST(ConverterTest, EmitterStateCarriesOverWithinAConverterOnly) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     Converter first;
-    std::string once = Convert(s, first).text;
-    std::string again = Convert(s, first).text;
-    std::string fresh = Convert(s).text;
+    std::string once = Convert(s, p, first).text;
+    std::string again = Convert(s, p, first).text;
+    std::string fresh = Convert(s, p).text;
     EXPECT_EQ(once, fresh);
     EXPECT_NE(once, again);
     EXPECT_FLOAT_EQ(first.state.LastLayerZ, 1.6f);
 }
 
-TEST(ConverterTest, ReplacesThePreviousOutputAndCommands) {
-    ProcessController s = SlabProject();
+TEST(ConverterTest, EachResultHoldsOnlyItsOwnConversion) {
+    ProcessController s;
+    Project p = SlabProject();
     Converter converter;
-    std::string text = "old text";
-    s.gcode.Commands.resize(7);
-    converter.ConvertToGCode(s, text, "S", "L", "E", nullptr);
-    EXPECT_EQ(text.rfind("S\n", 0), 0u);
-    EXPECT_EQ(LayerHeights(s).size(), 5u);
+    converter.ConvertToGCode(s, p, "S", "L", "E", nullptr);
+    ConversionResult second = converter.ConvertToGCode(s, p, "S", "L", "E", nullptr);
+    EXPECT_EQ(second.text.rfind("S\n", 0), 0u);
+    EXPECT_EQ(second.text.find("S\n", 1), std::string::npos);
+    EXPECT_EQ(LayerHeights(second).size(), 5u);
 }
 
 }  // namespace
 
 TEST(ConverterReport, CountsPerFileTheLayersThatPrintNothing) {
     ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 4}));
-    AddFile(s, MakeBox({20, 0, 0}, {20, 0.3f, 4}));  // narrower than half a line
-    AddFile(s, MakeBox({0, 20, 0}, {10, 10, 2}), 1);
-    s.rfo.Objects[0].files[0].location = "cube.stl";
-    s.rfo.Objects[0].files[1].location = "wall.stl";
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {10, 10, 4}));
+    AddFile(p, MakeBox({20, 0, 0}, {20, 0.3f, 4}));  // narrower than half a line
+    AddFile(p, MakeBox({0, 20, 0}, {10, 10, 2}), 1);
+    p.rfo.Objects[0].files[0].location = "cube.stl";
+    p.rfo.Objects[0].files[1].location = "wall.stl";
+    p.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, "", "", "");
-    ASSERT_EQ(converter.report.size(), 3u);
-    EXPECT_EQ(converter.report[0].location, "cube.stl");
-    EXPECT_EQ(converter.report[0].layersReached, 10);  // slice heights 0.2 to 3.8
-    EXPECT_EQ(converter.report[0].layersEmpty, 0);
-    EXPECT_EQ(converter.report[1].location, "wall.stl");
-    EXPECT_EQ(converter.report[1].layersReached, 10);
-    EXPECT_EQ(converter.report[1].layersEmpty, 10);
-    EXPECT_EQ(converter.report[2].layersReached, 5);  // the lower block of the second object
-    EXPECT_EQ(converter.report[2].layersEmpty, 0);
+    ConversionResult run = converter.ConvertToGCode(s, p, "", "", "");
+    ASSERT_EQ(run.report.size(), 3u);
+    EXPECT_EQ(run.report[0].location, "cube.stl");
+    EXPECT_EQ(run.report[0].layersReached, 10);  // slice heights 0.2 to 3.8
+    EXPECT_EQ(run.report[0].layersEmpty, 0);
+    EXPECT_EQ(run.report[1].location, "wall.stl");
+    EXPECT_EQ(run.report[1].layersReached, 10);
+    EXPECT_EQ(run.report[1].layersEmpty, 10);
+    EXPECT_EQ(run.report[2].layersReached, 5);  // the lower block of the second object
+    EXPECT_EQ(run.report[2].layersEmpty, 0);
 
     // A second conversion starts its report afresh.
-    s.rfo.Objects.resize(1);
-    converter.ConvertToGCode(s, text, "", "", "");
-    EXPECT_EQ(converter.report.size(), 2u);
+    p.rfo.Objects.resize(1);
+    EXPECT_EQ(converter.ConvertToGCode(s, p, "", "", "").report.size(), 2u);
 }
 
 // The first extruding move's height of the first layer that has lines.
-float FirstExtrudingZ(const ProcessController& s) {
+float FirstExtrudingZ(const ConversionResult& run) {
     double e = 0;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : run.gcode.Commands) {
         if (c.Kind == LinearMove && c.Extrusion > e) return c.Position.z;
         if (c.Kind == LinearMove || c.Kind == FilamentMove) e = c.Extrusion;
     }
@@ -385,18 +398,19 @@ TEST(ConverterTest, FirstLayerAtLayerHeightPrintsEveryLayerAtItsTop) {
     const Case cases[] = {{"no raft", false, 0.3f + 0.4f, 0.3f + 0.4f},
                           {"raft", true, 0.3f + 0.4f + 2 * 0.6f + 0.4f, 0.3f + 0.4f}};
     for (const Case& c : cases) {
-        ProcessController s = SlabProject();
+        ProcessController s;
+    Project p = SlabProject();
         s.PrintMargin.z = 0.3f;
         s.FirstLayerAtLayerHeight = true;
         s.RaftEnable = c.raft;
         s.RaftBaseLayerCount = 1;
         s.RaftInterfaceLayerCount = 2;
         s.RaftInterfaceThickness = 1.5f;
-        Convert(s);
-        std::vector<float> heights = LayerHeights(s);
+        Converted run = Convert(s, p);
+        std::vector<float> heights = LayerHeights(run);
         ASSERT_FALSE(heights.empty()) << c.name;
         EXPECT_NEAR(heights[0], c.firstObjectLayer, 1e-5f) << c.name;
-        EXPECT_NEAR(FirstExtrudingZ(s), c.firstExtrusion, 1e-5f) << c.name;
+        EXPECT_NEAR(FirstExtrudingZ(run), c.firstExtrusion, 1e-5f) << c.name;
         for (size_t i = 1; i < heights.size(); ++i) EXPECT_NEAR(heights[i] - heights[i - 1], 0.4f, 1e-5f) << c.name;
     }
 }
@@ -404,18 +418,19 @@ TEST(ConverterTest, FirstLayerAtLayerHeightPrintsEveryLayerAtItsTop) {
 // With the filament's diameter, a line's E is its length times the bead
 // (a rectangle with round sides) over the filament's section.
 TEST(ConverterTest, FilamentDiameterTurnsPathIntoTheFilamentThatFillsTheBead) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.FilamentDiameter = 1.75f;
     s.ExtrudedMaterialWidth = 0.5f;
     s.extrusionFactor = 0.9f;
     s.UseIncrementalEcode = false;  // every move its own amount
-    Convert(s);
+    Converted run = Convert(s, p);
     const double pi = 3.14159265358979323846;
     double bead = (0.5 - 0.4) * 0.4 + pi * 0.4 * 0.4 / 4;
     double rate = 0.9 * bead / (pi * 1.75 * 1.75 / 4);
     Vector3f at;
     int lines = 0;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : run.gcode.Commands) {
         if (c.Kind != LinearMove) continue;
         if (c.Extrusion > 0) {
             EXPECT_NEAR(c.Extrusion, (c.Position - at).length() * rate, 1e-6) << "line to " << c.Position.x;
@@ -428,26 +443,28 @@ TEST(ConverterTest, FilamentDiameterTurnsPathIntoTheFilamentThatFillsTheBead) {
 
 // Counted from the first object layer as 1.
 TEST(ConverterTest, TheFanIsTurnedOnBeforeItsLayer) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.FanLayer = 3;
     s.FanSpeed = 128;
-    Converted result = Convert(s);
-    EXPECT_EQ(Occurrences(result.text, "M106 S128\n"), 1u);
-    size_t fan = result.text.find("M106");
-    size_t thirdLayer = result.text.find("Z0.8 F70");
+    Converted run = Convert(s, p);
+    EXPECT_EQ(Occurrences(run.text, "M106 S128\n"), 1u);
+    size_t fan = run.text.find("M106");
+    size_t thirdLayer = run.text.find("Z0.8 F70");
     ASSERT_NE(thirdLayer, std::string::npos);
     EXPECT_LT(fan, thirdLayer);
-    EXPECT_GT(fan, result.text.find("Z0.4 F70"));
+    EXPECT_GT(fan, run.text.find("Z0.4 F70"));
 }
 
 // A running total goes on from the raft: the first object layer does not
 // pull the raft's filament back out of the nozzle.
 TEST(ConverterTest, TheObjectLayersGoOnFromTheRaftsTotal) {
-    ProcessController s = SlabProject();
+    ProcessController s;
+    Project p = SlabProject();
     s.RaftEnable = true;
-    Convert(s);
+    Converted run = Convert(s, p);
     double e = 0;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : run.gcode.Commands) {
         if (c.Kind != LinearMove && c.Kind != LayerChange) continue;
         EXPECT_GE(c.Extrusion, e) << "E goes back at z " << c.Position.z;
         e = c.Extrusion;
@@ -460,9 +477,10 @@ TEST(ConverterTest, TheObjectLayersGoOnFromTheRaftsTotal) {
 // sixteen (one chunk for the whole part).
 TEST(FastConversionWithSolidLayers, DoNotDependOnHowTheLayersAreChunked) {
     ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {20, 20, 2}));
-    AddFile(s, MakeBox({5, 5, 2}, {10, 10, 8}));  // a column on the slab: its top faces up
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {20, 20, 2}));
+    AddFile(p, MakeBox({5, 5, 2}, {10, 10, 8}));  // a column on the slab: its top faces up
+    p.UpdateProjectBounds();
     s.LayerThickness = 0.2f;
     s.ExtrudedMaterialWidth = 0.45f;
     s.PerimeterCount = 2;
@@ -473,8 +491,9 @@ TEST(FastConversionWithSolidLayers, DoNotDependOnHowTheLayersAreChunked) {
     for (int i = 0; i < 2; ++i) {
         Converter converter;
         converter.threads = threads[i];
-        converter.ConvertToGCode(s, texts[i], "", "", "");
-        ASSERT_TRUE(converter.refusal.empty());
+        ConversionResult run = converter.ConvertToGCode(s, p, "", "", "");
+        ASSERT_TRUE(run.refusal.empty());
+        texts[i] = run.text;
     }
     EXPECT_GT(texts[0].size(), 10000u);
     EXPECT_TRUE(texts[0] == texts[1]) << "one thread and sixteen differ";
@@ -484,19 +503,19 @@ TEST(FastConversionWithSolidLayers, DoNotDependOnHowTheLayersAreChunked) {
 // one that prints.
 TEST(ConverterReport, AFileThatPrintsNothingIsNamedInTheWarnings) {
     ProcessController s;
-    AddFile(s, MakeBox({0, 0, 0}, {10, 10, 2}));
-    AddFile(s, {Triangle{{20, 20, 0}, {30, 20, 0}, {25, 20, 2}, {0, -1, 0}}});
-    s.rfo.Objects[0].files[0].location = "block.stl";
-    s.rfo.Objects[0].files[1].location = "pin.stl";
-    s.UpdateProjectBounds(nullptr);
+    Project p;
+    AddFile(p, MakeBox({0, 0, 0}, {10, 10, 2}));
+    AddFile(p, {Triangle{{20, 20, 0}, {30, 20, 0}, {25, 20, 2}, {0, -1, 0}}});
+    p.rfo.Objects[0].files[0].location = "block.stl";
+    p.rfo.Objects[0].files[1].location = "pin.stl";
+    p.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, "", "", "");
-    ASSERT_EQ(converter.report.size(), 2u);
-    EXPECT_GT(converter.report[0].layersPrinted, 0);
-    EXPECT_EQ(converter.report[1].layersPrinted, 0);
+    ConversionResult run = converter.ConvertToGCode(s, p, "", "", "");
+    ASSERT_EQ(run.report.size(), 2u);
+    EXPECT_GT(run.report[0].layersPrinted, 0);
+    EXPECT_EQ(run.report[1].layersPrinted, 0);
     int named = 0;
-    for (const std::string& warning : converter.warnings) {
+    for (const std::string& warning : run.warnings) {
         EXPECT_EQ(warning.find("block.stl"), std::string::npos) << warning;
         if (warning.rfind("pin.stl prints nothing", 0) == 0) ++named;
     }

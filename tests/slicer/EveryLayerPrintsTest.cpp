@@ -13,6 +13,7 @@
 #include "LayerRaster.h"
 #include "SectionFit.h"
 #include "geometry/Matrix4f.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "support/BlockSolid.h"
@@ -185,7 +186,8 @@ std::vector<Case> EveryCase() {
 
 struct Conversion {
     ProcessController settings;
-    std::vector<std::string> refusal;
+    Project project;
+    ConversionResult result;
 };
 
 Conversion Convert(const Setup& setup, const std::vector<Triangle>& triangles) {
@@ -197,14 +199,12 @@ Conversion Convert(const Setup& setup, const std::vector<Triangle>& triangles) {
         // its top moves it, and changes nothing of what it holds.
         c.settings.FirstLayerAtLayerHeight = false;
     }
-    c.settings.rfo.Objects.resize(1);
-    c.settings.rfo.Objects[0].files.resize(1);
-    c.settings.rfo.Objects[0].files[0].model = ModelOf(triangles);
-    c.settings.UpdateProjectBounds(nullptr);
+    c.project.rfo.Objects.resize(1);
+    c.project.rfo.Objects[0].files.resize(1);
+    c.project.rfo.Objects[0].files[0].model = ModelOf(triangles);
+    c.project.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(c.settings, text, "", "", "");
-    c.refusal = converter.refusal;
+    c.result = converter.ConvertToGCode(c.settings, c.project, "", "", "");
     return c;
 }
 
@@ -214,12 +214,13 @@ struct Bead {
 
 // The extruding moves by their height, read as the audit reads them: a
 // linear move whose E rises, or a switched-extruder move while it runs.
-std::map<float, std::vector<Bead>> BeadsByHeight(const ProcessController& s) {
+std::map<float, std::vector<Bead>> BeadsByHeight(const Conversion& converted) {
+    const ProcessController& s = converted.settings;
     std::map<float, std::vector<Bead>> byHeight;
     Vector3f position;
     double e = 0;
     bool extruderOn = false;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : converted.result.gcode.Commands) {
         if (c.Kind == ExtruderOn || c.Kind == ExtruderOff) extruderOn = c.Kind == ExtruderOn;
         if (c.Kind != LinearMove && c.Kind != LinearMove3D && c.Kind != RapidMove) continue;
         bool raisesE = s.UseIncrementalEcode ? c.Extrusion > e : c.Extrusion > 0;
@@ -232,8 +233,8 @@ std::map<float, std::vector<Bead>> BeadsByHeight(const ProcessController& s) {
 }
 
 // Where the model's point (0, 0) lies on the bed.
-Vector2f Placement(const ProcessController& s) {
-    Matrix4f m = s.rfo.WorldTransform(0, 0);
+Vector2f Placement(const ProcessController& s, const RFO& rfo) {
+    Matrix4f m = rfo.WorldTransform(0, 0);
     return {m.m[12] + s.PrintMargin.x, m.m[13] + s.PrintMargin.y};
 }
 
@@ -359,20 +360,20 @@ TEST_P(EveryLayerPrints, EveryLayerMatchesItsCrossSection) {
     std::vector<Triangle> mesh = c.solid.make();
     std::vector<Triangle> intact = c.solid.intact ? c.solid.intact() : mesh;
     Conversion converted = Convert(c.setup, mesh);
-    ASSERT_TRUE(converted.refusal.empty()) << converted.refusal.front();
+    ASSERT_TRUE(converted.result.refusal.empty()) << converted.result.refusal.front();
     const ProcessController& s = converted.settings;
     double w = s.ExtrudedMaterialWidth;
 
     // The audit cuts the closed solid the mesh stands for.
-    ProcessController audited = s;
+    Project audited = converted.project;
     audited.rfo.Objects[0].files[0].model = ModelOf(intact);
-    ConversionAudit audit = AuditConversion(audited, 0.01f);
+    ConversionAudit audit = AuditConversion(s, audited, converted.result.gcode, 0.01f);
     EXPECT_EQ(audit.movesOutside, 0) << "worst " << audit.worstOutside << " mm outside the footprint";
 
-    std::map<float, std::vector<Bead>> beads = BeadsByHeight(s);
+    std::map<float, std::vector<Bead>> beads = BeadsByHeight(converted);
     std::map<float, std::vector<Bead>> intactBeads;
-    if (c.solid.printsAsIntact) intactBeads = BeadsByHeight(Convert(c.setup, intact).settings);
-    Vector2f at = Placement(s);
+    if (c.solid.printsAsIntact) intactBeads = BeadsByHeight(Convert(c.setup, intact));
+    Vector2f at = Placement(s, converted.project.rfo);
     CellGrid grid = GridOver(ModelOf(intact), at);
     std::vector<Triangle> uncertain = c.solid.gapsSpanCorners ? MissingFacets(intact, mesh) : std::vector<Triangle>();
     int layersWithParts = 0, faults = 0;

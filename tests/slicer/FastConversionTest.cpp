@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "support/MeshFactory.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-struct Project {
+struct Case {
     const char* name;
     std::vector<std::vector<Triangle>> files;
     bool raft = false;
@@ -23,39 +24,41 @@ struct Project {
     int shrinkQuality = 0;
 };
 
-void Describe(const Project& project, ProcessController& settings) {
-    settings.RaftEnable = project.raft;
-    settings.EnableAcceleration = project.acceleration;
-    settings.ShrinkQuality = project.shrinkQuality;
-    settings.rfo.Objects.resize(1);
+ProcessController SettingsOf(const Case& c) {
+    ProcessController settings;
+    settings.RaftEnable = c.raft;
+    settings.EnableAcceleration = c.acceleration;
+    settings.ShrinkQuality = c.shrinkQuality;
+    return settings;
+}
+
+Project ProjectOf(const Case& c) {
+    Project project;
+    project.rfo.Objects.resize(1);
     float x = 0;
-    for (const std::vector<Triangle>& mesh : project.files) {
+    for (const std::vector<Triangle>& mesh : c.files) {
         RFO_File file;
         file.model = ModelOf(mesh);
         file.location = "part.stl";
         file.transform.transform.setTranslation({x, 0, 0});
         x += file.model.Max.x - file.model.Min.x + 5;
-        settings.rfo.Objects[0].files.push_back(file);
+        project.rfo.Objects[0].files.push_back(file);
     }
-    settings.UpdateProjectBounds(nullptr);
+    project.UpdateProjectBounds();
+    return project;
 }
 
-std::string Convert(const Project& project, int threads) {
-    ProcessController settings;
-    Describe(project, settings);
+std::string Convert(const Case& c, int threads) {
+    ProcessController settings = SettingsOf(c);
     Converter converter;
     converter.threads = threads;
-    std::string output;
-    converter.ConvertToGCode(settings, output, settings.GCodeStartText, settings.GCodeLayerText,
-                             settings.GCodeEndText);
-    return output;
+    return converter
+        .ConvertToGCode(settings, ProjectOf(c), settings.GCodeStartText, settings.GCodeLayerText,
+                        settings.GCodeEndText)
+        .text;
 }
 
-std::string ConvertPlainly(const Project& project) {
-    ProcessController settings;
-    Describe(project, settings);
-    return ConvertByReference(settings);
-}
+std::string ConvertPlainly(const Case& c) { return ConvertByReference(SettingsOf(c), ProjectOf(c)); }
 
 TEST(FastConversion, GivesTheBytesOfThePlainConversionOnAnyThreadCount) {
     MeshDamage holes;
@@ -65,7 +68,7 @@ TEST(FastConversion, GivesTheBytesOfThePlainConversionOnAnyThreadCount) {
     MeshDamage fewHoles{0.002, 0.002, 0.002, 0.05f, 3};
     const std::vector<Triangle> torus = MakeTorus({20, 20, 0}, 12, 4, 48, 24);
     const std::vector<Triangle> standing = StandUp(MakeTorus({20, 0, 20}, 14, 5, 96, 24));
-    const Project projects[] = {
+    const Case cases[] = {
         {"box", {MakeBox({0, 0, 0}, {20, 20, 6})}},
         {"box with hole, nice", {MakeBoxWithHole({0, 0, 0}, {30, 30, 5}, 10)}, false, false, 1},
         {"open torus", {DamageMesh(torus, holes)}},
@@ -76,10 +79,10 @@ TEST(FastConversion, GivesTheBytesOfThePlainConversionOnAnyThreadCount) {
         {"three files, two open", {DamageMesh(torus, everywhere), MakeBox({0, 0, 0}, {8, 8, 9}),
                                    DamageMesh(standing, holes)}},
     };
-    for (const Project& project : projects) {
-        std::string plain = ConvertPlainly(project);
-        EXPECT_GT(plain.size(), 1000u) << project.name;
-        for (int threads : {1, 2, 7, 16}) EXPECT_EQ(Convert(project, threads), plain) << project.name << ", " << threads;
+    for (const Case& c : cases) {
+        std::string plain = ConvertPlainly(c);
+        EXPECT_GT(plain.size(), 1000u) << c.name;
+        for (int threads : {1, 2, 7, 16}) EXPECT_EQ(Convert(c, threads), plain) << c.name << ", " << threads;
     }
 }
 

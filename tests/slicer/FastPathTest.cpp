@@ -8,6 +8,7 @@
 #include <random>
 
 #include "geometry/Matrix4f.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "slicer/Infill.h"
@@ -249,7 +250,7 @@ TEST(LinkOutlinesTest, FastLinkingEqualsTheReferenceOnDamagedMeshes) {
 // The conversion as its steps read, with the plain cut for every retry and
 // the straightforward linking steps; the shrinking, infill and emitter are
 // the shared ones.
-std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
+std::string ConvertByReference(const ProcessController& s, const Project& project, LayerPathState& state) {
     float width = s.ExtrudedMaterialWidth * 0.5f;
     bool nice = s.ShrinkQuality != 0;
     auto link = [&](CuttingPlane& plane) {
@@ -258,15 +259,15 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
         if (!nice && !plane.vertices.empty()) ShrinkFast(plane, width, 0, false, s.ShellCount);
         return true;
     };
-    s.gcode.Commands.clear();
+    GCode gcode;
     double E = 0;
     for (int layer = 0;; ++layer) {
-        float z = LayerMiddle(s.projectMin.z, s.LayerThickness, layer);
+        float z = LayerMiddle(project.projectMin.z, s.LayerThickness, layer);
         float printHeight = LayerPrintHeight(s.PrintMargin.z, s.LayerThickness, layer);
         // Up to the last layer whose middle lies at or below the top.
-        if (!(s.LayerThickness > 0 && z <= s.projectMax.z)) break;
-        const STLModel& model = s.rfo.Objects[0].files[0].model;
-        Matrix4f m = s.rfo.WorldTransform(0, 0);
+        if (!(s.LayerThickness > 0 && z <= project.projectMax.z)) break;
+        const STLModel& model = project.rfo.Objects[0].files[0].model;
+        Matrix4f m = project.rfo.WorldTransform(0, 0);
         m.m[12] += s.PrintMargin.x;
         m.m[13] += s.PrintMargin.y;
         CuttingPlane plane;
@@ -293,31 +294,31 @@ std::string ConvertByReference(ProcessController& s, LayerPathState& state) {
             ShrinkFast(inner, width, z, false, s.ShellCount);
         MakeInfill(inner, infill, layer, printHeight, s.InfillDistance, s.InfillRotation, s.InfillRotationPrLayer,
                    false);
-        MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight,
+        MakeLayerGCode(state, E, plane, infill, gcode.Commands, printHeight,
                        {MoveSettingsOf(s), s.MinPrintSpeedZ, s.extrusionFactor, Retraction{}});
     }
     std::string text;
-    s.gcode.RenderText(text, "S", "L", "E", s.UseIncrementalEcode);
+    gcode.RenderText(text, "S", "L", "E", s.UseIncrementalEcode);
     return text;
 }
 
 TEST(ConverterTest, ConversionOfDamagedMeshesEqualsTheStraightforwardOne) {
     for (int variant = 0; variant < 3; ++variant) {
         ProcessController s;
-        s.rfo.Objects.resize(1);
-        s.rfo.Objects[0].files.resize(1);
+        Project p;
+        p.rfo.Objects.resize(1);
+        p.rfo.Objects[0].files.resize(1);
         MeshDamage damage{variant == 2 ? 0.001 : 0.01, 0.01, 0.01, 0.05f, unsigned(50 + variant)};
-        s.rfo.Objects[0].files[0].model = ModelOf(DamageMesh(MakeTessellatedSolid(3000), damage));
-        s.UpdateProjectBounds(nullptr);
+        p.rfo.Objects[0].files[0].model = ModelOf(DamageMesh(MakeTessellatedSolid(3000), damage));
+        p.UpdateProjectBounds();
         s.ShrinkQuality = variant == 1;
         LayerPathState referenceState;
-        std::string reference = ConvertByReference(s, referenceState);
+        std::string reference = ConvertByReference(s, p, referenceState);
         Converter converter;
-        std::string fast;
-        converter.ConvertToGCode(s, fast, "S", "L", "E", nullptr);
-        EXPECT_EQ(fast, reference) << "variant " << variant;
-        EXPECT_GT(fast.size(), 2000u);
-        EXPECT_GT(converter.report[0].chainsClosed, 0) << "variant " << variant;
+        ConversionResult fast = converter.ConvertToGCode(s, p, "S", "L", "E", nullptr);
+        EXPECT_EQ(fast.text, reference) << "variant " << variant;
+        EXPECT_GT(fast.text.size(), 2000u);
+        EXPECT_GT(fast.report[0].chainsClosed, 0) << "variant " << variant;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "geometry/STLModel.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "support/TempDir.h"
@@ -45,16 +46,16 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 // As vexilo-cli convert does it: the model file added to the project, the
 // settings' own texts.
-std::string ConvertedCube(ProcessController& s) {
+std::string ConvertedCube(const ProcessController& s) {
     STLModel model;
     EXPECT_TRUE(model.Read(kGolden + "cube10.stl"));
-    s.rfo.AddModel(model, kGolden + "cube10.stl");
-    s.UpdateProjectBounds(nullptr);
+    Project project;
+    project.rfo.AddModel(model, kGolden + "cube10.stl");
+    project.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText);
-    EXPECT_TRUE(converter.refusal.empty());
-    return text;
+    ConversionResult result = converter.ConvertToGCode(s, project, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText);
+    EXPECT_TRUE(result.refusal.empty());
+    return result.text;
 }
 
 TEST(GoldenConversion, DefaultsConvertAsBefore) {

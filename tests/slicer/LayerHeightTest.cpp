@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/STLModel.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "slicer/LayerHeights.h"
@@ -68,10 +69,10 @@ struct PrintedLayer {
     std::map<int, std::vector<float>> extent;  // file -> min x, max x, min y, max y
 };
 
-std::map<int, PrintedLayer> PrintedLayers(const ProcessController& s, float spacing = 20) {
+std::map<int, PrintedLayer> PrintedLayers(const ProcessController& s, const GCode& gcode, float spacing = 20) {
     std::map<int, PrintedLayer> layers;
     double e = 0;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : gcode.Commands) {
         bool moves = c.Kind == LinearMove || c.Kind == LinearMove3D || c.Kind == RapidMove;
         if (!moves) continue;
         bool extrudes = c.Kind == LinearMove && (s.UseIncrementalEcode ? c.Extrusion > e : c.Extrusion > 0);
@@ -87,24 +88,23 @@ std::map<int, PrintedLayer> PrintedLayers(const ProcessController& s, float spac
     return layers;
 }
 
-void AddFile(ProcessController& s, const std::vector<Triangle>& triangles) {
-    if (s.rfo.Objects.empty()) s.rfo.Objects.resize(1);
+void AddFile(Project& p, const std::vector<Triangle>& triangles) {
+    if (p.rfo.Objects.empty()) p.rfo.Objects.resize(1);
     RFO_File file;
     file.model = ModelOf(triangles);
-    s.rfo.Objects[0].files.push_back(file);
+    p.rfo.Objects[0].files.push_back(file);
 }
 
-Converter Converted(ProcessController& s) {
-    s.UpdateProjectBounds(nullptr);
+ConversionResult Converted(const ProcessController& s, Project& p) {
+    p.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, "", "", "");
-    EXPECT_TRUE(converter.refusal.empty());
-    return converter;
+    ConversionResult result = converter.ConvertToGCode(s, p, "", "", "");
+    EXPECT_TRUE(result.refusal.empty());
+    return result;
 }
 
-void ExpectAuditClean(const ProcessController& s, const std::string& what) {
-    ConversionAudit audit = AuditConversion(s, 0.01f);
+void ExpectAuditClean(const ProcessController& s, const Project& p, const GCode& gcode, const std::string& what) {
+    ConversionAudit audit = AuditConversion(s, p, gcode, 0.01f);
     EXPECT_EQ(audit.emptyLayers, 0) << what;
     EXPECT_EQ(audit.movesOutside, 0) << what << ": worst " << audit.worstOutside;
 }
@@ -140,10 +140,11 @@ TEST(LayerHeightTest, EveryBlockPrintsTheLayersItReaches) {
     for (const BlockCase& c : cases) {
         ProcessController s;
         s.LayerThickness = c.thickness;
+        Project p;
         for (size_t k = 0; k < c.blocks.size(); ++k)
-            AddFile(s, MakeBox({20.0f * k, 0, c.blocks[k].first}, {15, 15, c.blocks[k].second - c.blocks[k].first}));
-        Converter converter = Converted(s);
-        std::map<int, PrintedLayer> printed = PrintedLayers(s);
+            AddFile(p, MakeBox({20.0f * k, 0, c.blocks[k].first}, {15, 15, c.blocks[k].second - c.blocks[k].first}));
+        ConversionResult result = Converted(s, p);
+        std::map<int, PrintedLayer> printed = PrintedLayers(s, result.gcode);
         for (const auto& layer : printed) {
             ASSERT_LT(static_cast<size_t>(layer.first), c.layers.size()) << c.name << ": extra layer";
             std::string files;
@@ -161,13 +162,13 @@ TEST(LayerHeightTest, EveryBlockPrintsTheLayersItReaches) {
         size_t printedLayers = 0;
         for (const std::string& files : c.layers) printedLayers += !files.empty();
         EXPECT_EQ(printed.size(), printedLayers) << c.name;
-        for (const Converter::FileReport& file : converter.report) {
+        for (const ConversionResult::FileReport& file : result.report) {
             EXPECT_GT(file.layersPrinted, 0) << c.name;
             EXPECT_EQ(file.layersEmpty, 0) << c.name;
         }
-        for (const std::string& warning : converter.warnings)
+        for (const std::string& warning : result.warnings)
             EXPECT_EQ(warning.find("prints nothing"), std::string::npos) << c.name << ": " << warning;
-        ExpectAuditClean(s, c.name);
+        ExpectAuditClean(s, p, result.gcode, c.name);
     }
 }
 
@@ -192,9 +193,10 @@ std::vector<Triangle> SlabWithWall() {
 
 // The slab's top at z 3 is the middle of layer 7 (0.4 layers): that layer
 // prints the slab, the ones above only the wall.
-void ExpectSlabUpToThreeThenWall(const ProcessController& s, const std::string& what) {
+void ExpectSlabUpToThreeThenWall(const ProcessController& s, Project& p, const std::string& what) {
     const float w = 0.7f;
-    std::map<int, PrintedLayer> printed = PrintedLayers(s, 1000);
+    ConversionResult result = Converted(s, p);
+    std::map<int, PrintedLayer> printed = PrintedLayers(s, result.gcode, 1000);
     ASSERT_EQ(printed.size(), 25u) << what;
     for (const auto& layer : printed) {
         const std::vector<float>& extent = layer.second.extent.at(0);
@@ -204,14 +206,14 @@ void ExpectSlabUpToThreeThenWall(const ProcessController& s, const std::string& 
         EXPECT_NEAR(extent[2], w / 2, 1e-3f) << what << " layer " << layer.first;
         EXPECT_NEAR(extent[3], 30 - w / 2, 1e-3f) << what << " layer " << layer.first;
     }
-    ExpectAuditClean(s, what);
+    ExpectAuditClean(s, p, result.gcode, what);
 }
 
 TEST(LayerHeightTest, ASlabsTopAtAMiddlePrintsTheSlab) {
     ProcessController s;
-    AddFile(s, SlabWithWall());
-    Converted(s);
-    ExpectSlabUpToThreeThenWall(s, "as built");
+    Project p;
+    AddFile(p, SlabWithWall());
+    ExpectSlabUpToThreeThenWall(s, p, "as built");
 }
 
 TEST(LayerHeightTest, ASlabTurnedOntoItsBottomWhenReadStillPrintsAtItsTop) {
@@ -224,13 +226,13 @@ TEST(LayerHeightTest, ASlabTurnedOntoItsBottomWhenReadStillPrintsAtItsTop) {
     std::string path = dir.file("slab.stl");
     ASSERT_TRUE(WriteStlBinary(path, onItsSide));
     ProcessController s;
-    s.rfo.Objects.resize(1);
+    Project p;
+    p.rfo.Objects.resize(1);
     RFO_File file;
     ASSERT_TRUE(file.model.Read(path));
     ASSERT_EQ(file.model.Max, Vector3f(30, 30, 10));
-    s.rfo.Objects[0].files.push_back(file);
-    Converted(s);
-    ExpectSlabUpToThreeThenWall(s, "turned when read");
+    p.rfo.Objects[0].files.push_back(file);
+    ExpectSlabUpToThreeThenWall(s, p, "turned when read");
 }
 
 }  // namespace

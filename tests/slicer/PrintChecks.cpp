@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "geometry/Project.h"
 #include "slicer/Converter.h"
 #include "support/MeshFactory.h"
 
@@ -117,16 +118,16 @@ PrintedSolid PrintSolid(const ProcessController& settings, const BlockSolid& sol
     PrintedSolid p;
     p.settings = settings;
     p.solid = solid;
-    ProcessController& s = p.settings;
-    s.rfo.Objects.resize(1);
-    s.rfo.Objects[0].files.resize(1);
-    s.rfo.Objects[0].files[0].model = ModelOf(p.solid.Triangles());
-    s.UpdateProjectBounds(nullptr);
+    const ProcessController& s = p.settings;
+    Project project;
+    project.rfo.Objects.resize(1);
+    project.rfo.Objects[0].files.resize(1);
+    project.rfo.Objects[0].files[0].model = ModelOf(p.solid.Triangles());
+    project.UpdateProjectBounds();
     Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText);
-    p.refusal = converter.refusal;
-    p.Replay(text);
+    ConversionResult result = converter.ConvertToGCode(s, project, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText);
+    p.refusal = result.refusal;
+    p.Replay(result.text);
     p.h = s.LayerThickness;
     p.w = s.ExtrudedMaterialWidth;
     p.spacing = p.w - p.h * (1 - kPi / 4);

@@ -3,20 +3,30 @@
 #include <cmath>
 
 #include "geometry/Intersection.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionResult.h"
 #include "slicer/Raft.h"
 
 namespace {
 
+// What the raft is laid from and into.
+struct RaftInput {
+    ProcessController settings;
+    Project project;
+    ConversionResult result;
+};
+
 // The project of one 20 x 10 model with the raft's default size, as the
 // driver hands it over: printOffset already holds PrintMargin + RaftSize.
-ProcessController ExampleProject() {
-    ProcessController s;
-    s.projectMin = {0, 0, 0};
-    s.projectMax = {20, 10, 5};
+RaftInput ExampleProject() {
+    RaftInput in;
+    in.project.projectMin = {0, 0, 0};
+    in.project.projectMax = {20, 10, 5};
+    in.result.printOffset = {11.33f, 11.33f, 0};
+    ProcessController& s = in.settings;
     s.PrintMargin = {10, 10, 0};
     s.RaftSize = 1.33f;
-    s.printOffset = {11.33f, 11.33f, 0};
     s.RaftRotation = 90;
     s.RaftRotationPrLayer = 90;
     s.RaftBaseDistance = 2.5f;
@@ -32,7 +42,7 @@ ProcessController ExampleProject() {
     s.MaxPrintSpeedXY = 2300;
     s.MinPrintSpeedZ = 70;
     s.LayerThickness = 0.4f;
-    return s;
+    return in;
 }
 
 struct RaftLine {
@@ -62,16 +72,17 @@ std::vector<const GCodeCommand*> MoveZCommands(const std::vector<GCodeCommand>& 
 }  // namespace
 
 TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
 
     // Rectangle x 10..32.66, y 10..22.66; C = (21.33, 16.33); B = 16.023.
     // Candidate k lies at x = C.x - D = C.x + B - 2.5 k; k = 2 .. 10 are inside.
     const float B = std::sqrt(2.0f) * 22.66f * 0.5f;
-    std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
+    std::vector<RaftLine> lines = ExtrudedLines(in.result.gcode.Commands);
     ASSERT_EQ(lines.size(), 9u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i));
@@ -83,7 +94,7 @@ TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
         EXPECT_NEAR(lines[i].to.y, down ? 10 : 22.66f, 1e-4);
         EXPECT_EQ(lines[i].to.z, 0);
     }
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : in.result.gcode.Commands) {
         if (c.Kind == LinearMove && c.Extrusion > 0) {
             EXPECT_NEAR(c.Extrusion, 12.66f * 1.7f, 1e-3);
         }
@@ -91,9 +102,9 @@ TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
 
     // The layer ends with the two "Move Z" commands at the far end of the
     // thirteenth candidate (k = 12, x = 7.353), swapped after nine lines.
-    std::vector<const GCodeCommand*> moveZ = MoveZCommands(s.gcode.Commands);
+    std::vector<const GCodeCommand*> moveZ = MoveZCommands(in.result.gcode.Commands);
     ASSERT_EQ(moveZ.size(), 2u);
-    EXPECT_EQ(moveZ[0], &s.gcode.Commands[s.gcode.Commands.size() - 2]);
+    EXPECT_EQ(moveZ[0], &in.result.gcode.Commands[in.result.gcode.Commands.size() - 2]);
     EXPECT_EQ(moveZ[0]->Kind, SetSpeed);
     EXPECT_EQ(moveZ[1]->Kind, LayerChange);
     EXPECT_NEAR(moveZ[0]->Position.x, 21.33f + B - 2.5f * 12, 2e-3);
@@ -107,14 +118,15 @@ TEST(MakeRaft, ExampleLayerEmitsTheNineLinesInsideAsAZigzag) {
 }
 
 TEST(MakeRaft, EveryLineStartsWhereTheNozzleWasBroughtFirst) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
     // Each extruding move follows a travel move (no E) to the line's start.
     std::vector<GCodeCommand> moves;
-    for (const GCodeCommand& c : s.gcode.Commands)
+    for (const GCodeCommand& c : in.result.gcode.Commands)
         if (c.Kind == LinearMove) moves.push_back(c);
     ASSERT_EQ(moves.size(), 18u);
     for (std::size_t i = 0; i < moves.size(); i += 2) {
@@ -125,19 +137,21 @@ TEST(MakeRaft, EveryLineStartsWhereTheNozzleWasBroughtFirst) {
 }
 
 TEST(MakeRaft, IncrementalECountsFromZero) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     s.UseIncrementalEcode = true;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    std::vector<const GCodeCommand*> moveZ = MoveZCommands(s.gcode.Commands);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    std::vector<const GCodeCommand*> moveZ = MoveZCommands(in.result.gcode.Commands);
     ASSERT_EQ(moveZ.size(), 2u);
     EXPECT_NEAR(moveZ[1]->Extrusion, 9 * 12.66f * 1.7f, 1e-2);
 }
 
 TEST(MakeRaft, LayersTurnAndRaiseThePrintHeight) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     s.RaftBaseLayerCount = 1;
     s.RaftInterfaceLayerCount = 2;
     s.RaftBaseThickness = 1;
@@ -145,10 +159,10 @@ TEST(MakeRaft, LayersTurnAndRaiseThePrintHeight) {
     LayerPathState state;
     float printHeight = 0.25f;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
     EXPECT_FLOAT_EQ(printHeight, 0.25f + 0.4f * (1 + 2 * 1.5f));
 
-    std::vector<const GCodeCommand*> moveZ = MoveZCommands(s.gcode.Commands);
+    std::vector<const GCodeCommand*> moveZ = MoveZCommands(in.result.gcode.Commands);
     ASSERT_EQ(moveZ.size(), 6u);
     const float heights[4] = {0.25f, 0.25f + 0.4f, 0.25f + 0.4f + 0.6f, 0.25f + 0.4f + 0.6f + 0.6f};
     for (int layer = 0; layer < 3; ++layer) {
@@ -159,7 +173,7 @@ TEST(MakeRaft, LayersTurnAndRaiseThePrintHeight) {
     // Split the lines by layer: 90 degrees (vertical, 2.5 apart: 9 lines, the
     // first downwards), 180 (horizontal, 2 apart inside 10..22.66: 7 lines,
     // the first towards +x), 270 (vertical, 2 apart: 11 lines, the first upwards).
-    std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
+    std::vector<RaftLine> lines = ExtrudedLines(in.result.gcode.Commands);
     ASSERT_EQ(lines.size(), 9u + 7u + 11u);
     const RaftLine& first90 = lines[0];
     const RaftLine& first180 = lines[9];
@@ -185,18 +199,19 @@ struct LayerCountCase {
 class RaftLayerCountTest : public testing::TestWithParam<LayerCountCase> {};
 
 TEST_P(RaftLayerCountTest, NegativeCountsCountAsZero) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     s.RaftBaseLayerCount = GetParam().base;
     s.RaftInterfaceLayerCount = GetParam().interface;
     s.RaftInterfaceThickness = 2;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    EXPECT_EQ(MoveZCommands(s.gcode.Commands).size(), GetParam().moveZCommands);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    EXPECT_EQ(MoveZCommands(in.result.gcode.Commands).size(), GetParam().moveZCommands);
     EXPECT_FLOAT_EQ(printHeight, GetParam().height);
     if (GetParam().moveZCommands == 0) {
-        EXPECT_TRUE(s.gcode.Commands.empty());
+        EXPECT_TRUE(in.result.gcode.Commands.empty());
     }
 }
 
@@ -208,14 +223,15 @@ INSTANTIATE_TEST_SUITE_P(Counts, RaftLayerCountTest,
 class RaftSpacingTest : public testing::TestWithParam<float> {};
 
 TEST_P(RaftSpacingTest, LayerWithoutUsableSpacingStillRises) {
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     s.RaftBaseDistance = GetParam();
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    EXPECT_TRUE(ExtrudedLines(s.gcode.Commands).empty());
-    ASSERT_EQ(MoveZCommands(s.gcode.Commands).size(), 2u);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    EXPECT_TRUE(ExtrudedLines(in.result.gcode.Commands).empty());
+    ASSERT_EQ(MoveZCommands(in.result.gcode.Commands).size(), 2u);
     EXPECT_EQ(printHeight, 0.4f);
 }
 
@@ -225,20 +241,21 @@ TEST(MakeRaft, CandidateThroughCornersIsSkippedWithoutBreakingTheZigzag) {
     // A 10 x 10 rectangle at 45 degrees, lines half the half length apart:
     // candidates at D = -B, -B/2, 0 and B/2.  The one at D = 0 runs along the
     // diagonal with its ends on two corners: four hits, no line.
-    ProcessController s = ExampleProject();
-    s.projectMin = {0, 0, 0};
-    s.projectMax = {10, 10, 1};
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
+    in.project.projectMin = {0, 0, 0};
+    in.project.projectMax = {10, 10, 1};
     s.RaftSize = 0;
-    s.printOffset = {0, 0, 0};
+    in.result.printOffset = {0, 0, 0};
     s.RaftRotation = 45;
     float halfLength = std::sqrt(2.0f) * 10 * 0.5f;
     s.RaftBaseDistance = halfLength * 0.5f;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
 
-    std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
+    std::vector<RaftLine> lines = ExtrudedLines(in.result.gcode.Commands);
     ASSERT_EQ(lines.size(), 2u);
     Vector3f first = lines[0].to - lines[0].from;
     Vector3f second = lines[1].to - lines[1].from;
@@ -248,40 +265,43 @@ TEST(MakeRaft, CandidateThroughCornersIsSkippedWithoutBreakingTheZigzag) {
 }
 
 TEST(MakeRaft, InvertedProjectBoundsGiveOnlyTheHeightSteps) {
-    ProcessController s = ExampleProject();
-    s.projectMin = {500, 500, 500};
-    s.projectMax = {-500, -500, -500};
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
+    in.project.projectMin = {500, 500, 500};
+    in.project.projectMax = {-500, -500, -500};
     s.RaftInterfaceLayerCount = 1;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    EXPECT_EQ(s.gcode.Commands.size(), 4u);
-    EXPECT_EQ(MoveZCommands(s.gcode.Commands).size(), 4u);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    EXPECT_EQ(in.result.gcode.Commands.size(), 4u);
+    EXPECT_EQ(MoveZCommands(in.result.gcode.Commands).size(), 4u);
     EXPECT_FLOAT_EQ(printHeight, 0.8f);
 }
 
 TEST(MakeRaft, AppendsAfterWhatIsThere) {
-    ProcessController s = ExampleProject();
-    s.gcode.Commands.resize(3);
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
+    in.result.gcode.Commands.resize(3);
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    EXPECT_GT(s.gcode.Commands.size(), 3u + 18u);
-    EXPECT_EQ(s.gcode.Commands[3].Kind, SetSpeed);  // the first travel's speed command
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    EXPECT_GT(in.result.gcode.Commands.size(), 3u + 18u);
+    EXPECT_EQ(in.result.gcode.Commands[3].Kind, SetSpeed);  // the first travel's speed command
 }
 
 TEST(MakeRaft, LayerAngleIsTurnedToRadiansWithTheDoublePrecisionPi) {
     // 225 degrees: the single-precision product 1.25f * pi differs from the
     // double product rounded to float, and the lines follow the latter.
-    ProcessController s = ExampleProject();
+    RaftInput in = ExampleProject();
+    ProcessController& s = in.settings;
     s.RaftRotation = 225;
     LayerPathState state;
     float printHeight = 0;
     double E = 0;
-    MakeRaft(s, state, printHeight, E);
-    std::vector<RaftLine> lines = ExtrudedLines(s.gcode.Commands);
+    MakeRaft(s, in.project, in.result, state, printHeight, E);
+    std::vector<RaftLine> lines = ExtrudedLines(in.result.gcode.Commands);
     ASSERT_FALSE(lines.empty());
 
     const float angle = static_cast<float>(225.0f / 180 * 3.14159265358979323846);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionResult.h"
 #include "slicer/CuttingPlane.h"
 #include "slicer/Infill.h"
 #include "slicer/LayerHeights.h"
@@ -66,19 +68,20 @@ std::vector<Vector2f> Infill(const ProcessController& s, const CuttingPlane& pla
 
 }  // namespace
 
-std::string ConvertByReference(ProcessController& s) {
+std::string ConvertByReference(const ProcessController& s, const Project& project) {
     LayerPathState state;
-    s.printOffset = s.PrintMargin;
-    s.gcode.Commands.clear();
+    ConversionResult result;
+    result.printOffset = s.PrintMargin;
     float printHeight = s.PrintMargin.z;
     float raft = 0;
     double E = 0;
     if (s.RaftEnable) {
-        s.printOffset.x += s.RaftSize;
-        s.printOffset.y += s.RaftSize;
-        MakeRaft(s, state, printHeight, E);
+        result.printOffset.x += s.RaftSize;
+        result.printOffset.y += s.RaftSize;
+        MakeRaft(s, project, result, state, printHeight, E);
         raft = s.RaftSize;
     }
+    const RFO& rfo = project.rfo;
     // Layer n: cut at its middle, low + (n + 1/2) thickness, and printed at
     // the first print height + n thickness (LayerHeights.h); the last layer
     // is the last whose middle lies at or below the top.  (A model no middle
@@ -86,21 +89,20 @@ std::string ConvertByReference(ProcessController& s) {
     const float firstPrintHeight = printHeight;
     const LayerPathSettings layers{MoveSettingsOf(s), s.MinPrintSpeedZ, s.extrusionFactor, Retraction{}};
     for (int layerNumber = 0; s.LayerThickness > 0; ++layerNumber) {
-        float sliceHeight = LayerMiddle(s.projectMin.z, s.LayerThickness, layerNumber);
-        if (!(sliceHeight <= s.projectMax.z)) break;
+        float sliceHeight = LayerMiddle(project.projectMin.z, s.LayerThickness, layerNumber);
+        if (!(sliceHeight <= project.projectMax.z)) break;
         printHeight = LayerPrintHeight(firstPrintHeight, s.LayerThickness, layerNumber);
-        for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-            for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j) {
-                Matrix4f transform = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
+        for (size_t i = 0; i < rfo.Objects.size(); ++i)
+            for (size_t j = 0; j < rfo.Objects[i].files.size(); ++j) {
+                Matrix4f transform = rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
                 transform.m[12] += s.PrintMargin.x + raft;
                 transform.m[13] += s.PrintMargin.y + raft;
-                CuttingPlane plane = CutAndLink(s, s.rfo.Objects[i].files[j].model, transform, sliceHeight);
+                CuttingPlane plane = CutAndLink(s, rfo.Objects[i].files[j].model, transform, sliceHeight);
                 std::vector<Vector2f> infill = Infill(s, plane, sliceHeight, printHeight, layerNumber);
                 std::vector<RatedLine> thinWalls = ThinWallMoves(s, plane, s.extrusionFactor);
-                MakeLayerGCode(state, E, plane, infill, s.gcode.Commands, printHeight, layers, thinWalls);
+                MakeLayerGCode(state, E, plane, infill, result.gcode.Commands, printHeight, layers, thinWalls);
             }
     }
-    std::string output;
-    s.gcode.RenderText(output, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText, s.UseIncrementalEcode);
-    return output;
+    result.gcode.RenderText(result.text, s.GCodeStartText, s.GCodeLayerText, s.GCodeEndText, s.UseIncrementalEcode);
+    return result.text;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Vector2f.h"
 #include "ports/SliceDrawing.h"
 #include "settings/ProcessController.h"
 #include "slicer/SlicePreview.h"

@@ -7,6 +7,7 @@
 #include "ExactInset.h"
 #include "SlicerFixtures.h"
 #include "geometry/Matrix4f.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
 #include "support/MeshFactory.h"
@@ -67,18 +68,23 @@ std::vector<Solid> Solids() {
     };
 }
 
-ProcessController ConvertedSolid(const std::vector<Triangle>& triangles, bool nice) {
-    ProcessController s;
-    s.ShrinkQuality = nice ? 1 : 0;
-    s.rfo.Objects.resize(1);
-    s.rfo.Objects[0].files.resize(1);
-    s.rfo.Objects[0].files[0].model = ModelOf(triangles);
-    s.UpdateProjectBounds(nullptr);
-    Converter converter;
-    std::string text;
-    converter.ConvertToGCode(s, text, "", "", "");
-    return s;
-}
+struct ConvertedSolid {
+    ProcessController settings;
+    Project project;
+    GCode gcode;
+
+    ConvertedSolid(const std::vector<Triangle>& triangles, bool nice) {
+        settings.ShrinkQuality = nice ? 1 : 0;
+        project.rfo.Objects.resize(1);
+        project.rfo.Objects[0].files.resize(1);
+        project.rfo.Objects[0].files[0].model = ModelOf(triangles);
+        project.UpdateProjectBounds();
+        Converter converter;
+        gcode = converter.ConvertToGCode(settings, project, "", "", "").gcode;
+    }
+
+    ConversionAudit Audit() const { return AuditConversion(settings, project, gcode, 0.01f); }
+};
 
 struct SolidAndMethod {
     Solid solid;
@@ -124,8 +130,9 @@ TEST_P(SolidConversion, EveryShellIsTheInsetOfItsLayer) {
 
 TEST_P(SolidConversion, EveryMoveStaysOnTheSolidAndNoLayerIsLost) {
     const SolidAndMethod& param = GetParam();
-    ProcessController s = ConvertedSolid(param.solid.make(), param.nice);
-    ConversionAudit audit = AuditConversion(s, 0.01f);
+    ConvertedSolid converted(param.solid.make(), param.nice);
+    const ProcessController& s = converted.settings;
+    ConversionAudit audit = converted.Audit();
     EXPECT_EQ(audit.movesOutside, 0) << "worst " << audit.worstOutside << " mm outside";
     EXPECT_EQ(audit.emptyLayers, 0);
     float k = s.ExtrudedMaterialWidth * 0.5f * s.ShellCount;
@@ -139,32 +146,32 @@ TEST_P(SolidConversion, EveryMoveStaysOnTheSolidAndNoLayerIsLost) {
 // The audit itself: it must see a move off the solid, a lost layer and
 // material laid where no layer is.
 TEST(SliceAuditTest, SeesPlantedFaults) {
-    ProcessController clean = ConvertedSolid(MakeBox({0, 0, 0}, {20, 20, 4}), false);
-    ConversionAudit good = AuditConversion(clean, 0.01f);
+    ConvertedSolid clean(MakeBox({0, 0, 0}, {20, 20, 4}), false);
+    ConversionAudit good = clean.Audit();
     ASSERT_EQ(good.movesOutside, 0);
     ASSERT_EQ(good.emptyLayers, 0);
     float firstLayer = good.layers.front().printHeight;
     std::vector<GCodeCommand>& commands = clean.gcode.Commands;
 
-    ProcessController offSolid = clean;
+    ConvertedSolid offSolid = clean;
     GCodeCommand stray = commands.back();
     stray.Kind = LinearMove;
     stray.Position = {60, 60, firstLayer};
     stray.Extrusion = 1e6f;
     offSolid.gcode.Commands.push_back(stray);
-    EXPECT_EQ(AuditConversion(offSolid, 0.01f).movesOutside, 1);
+    EXPECT_EQ(offSolid.Audit().movesOutside, 1);
 
-    ProcessController inAir = clean;
+    ConvertedSolid inAir = clean;
     stray.Position = {15, 15, firstLayer + 0.13f};
     inAir.gcode.Commands.push_back(stray);
-    EXPECT_EQ(AuditConversion(inAir, 0.01f).movesOutside, 1);
+    EXPECT_EQ(inAir.Audit().movesOutside, 1);
 
-    ProcessController lostLayer = clean;
+    ConvertedSolid lostLayer = clean;
     std::vector<GCodeCommand> kept;
     for (const GCodeCommand& c : commands)
         if (c.Position.z != firstLayer || c.Kind != LinearMove) kept.push_back(c);
     lostLayer.gcode.Commands = kept;
-    EXPECT_EQ(AuditConversion(lostLayer, 0.01f).emptyLayers, 1);
+    EXPECT_EQ(lostLayer.Audit().emptyLayers, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(FastAndNice, SolidConversion, testing::ValuesIn(EverySolidAndMethod()),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Bead.h"
 #include "slicer/Converter.h"
@@ -11,13 +12,18 @@
 namespace {
 
 // A 20 x 20 x 4 tray without a floor: walls 0.6 thick, under the 0.7 line.
-ProcessController TrayProject(int perimeterCount) {
-    ProcessController s;
+Project TrayProject() {
+    Project project;
     RFO_File file;
     file.model = ModelOf(MakeBoxWithHole({0, 0, 0}, {20, 20, 4}, 18.8f));
-    s.rfo.Objects.resize(1);
-    s.rfo.Objects[0].files.push_back(file);
-    s.UpdateProjectBounds(nullptr);
+    project.rfo.Objects.resize(1);
+    project.rfo.Objects[0].files.push_back(file);
+    project.UpdateProjectBounds();
+    return project;
+}
+
+ProcessController TraySettings(int perimeterCount) {
+    ProcessController s;
     s.PerimeterCount = perimeterCount;
     s.FilamentDiameter = 1.75f;
     s.UseIncrementalEcode = false;  // every move its own amount
@@ -33,21 +39,20 @@ double FromTheMiddle(const ProcessController& s, const Vector3f& p) {
 
 TEST(ThinWallConversion, EveryLayerOfATrayPrintsItsWallsAsOneLineOfTheirWidth) {
     for (int perimeterCount : {0, 2}) {
-        ProcessController s = TrayProject(perimeterCount);
+        ProcessController s = TraySettings(perimeterCount);
         Converter converter;
-        std::string text;
-        converter.ConvertToGCode(s, text, "", "", "");
-        ASSERT_TRUE(converter.refusal.empty());
-        ASSERT_EQ(converter.report.size(), 1u);
-        EXPECT_EQ(converter.report[0].layersReached, 10) << perimeterCount;
-        EXPECT_EQ(converter.report[0].layersEmpty, 0) << perimeterCount;
+        ConversionResult result = converter.ConvertToGCode(s, TrayProject(), "", "", "");
+        ASSERT_TRUE(result.refusal.empty());
+        ASSERT_EQ(result.report.size(), 1u);
+        EXPECT_EQ(result.report[0].layersReached, 10) << perimeterCount;
+        EXPECT_EQ(result.report[0].layersEmpty, 0) << perimeterCount;
 
         const double pi = 3.14159265358979323846;
         double fullRate = BeadArea(0.7f, 0.4f) / (pi * 1.75 * 1.75 / 4);
         double thinRate = fullRate * BeadArea(0.6f, 0.4f) / BeadArea(0.7f, 0.4f);
         double laid = 0;
         Vector3f at;
-        for (const GCodeCommand& c : s.gcode.Commands) {
+        for (const GCodeCommand& c : result.gcode.Commands) {
             if (c.Kind != LinearMove) continue;
             if (c.Extrusion > 0) {
                 double length = std::hypot(c.Position.x - at.x, c.Position.y - at.y);

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "gcode/GCode.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 
 namespace {
@@ -26,15 +28,15 @@ struct Facet {
     size_t file;
 };
 
-std::vector<Facet> PlacedFacets(const ProcessController& s) {
+std::vector<Facet> PlacedFacets(const ProcessController& s, const RFO& rfo) {
     std::vector<Facet> facets;
     size_t file = 0;
-    for (size_t i = 0; i < s.rfo.Objects.size(); ++i)
-        for (size_t j = 0; j < s.rfo.Objects[i].files.size(); ++j, ++file) {
-            Matrix4f m = s.rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
+    for (size_t i = 0; i < rfo.Objects.size(); ++i)
+        for (size_t j = 0; j < rfo.Objects[i].files.size(); ++j, ++file) {
+            Matrix4f m = rfo.WorldTransform(static_cast<int>(i), static_cast<int>(j));
             m.m[12] += s.PrintMargin.x;
             m.m[13] += s.PrintMargin.y;
-            for (const Triangle& t : s.rfo.Objects[i].files[j].model.triangles) {
+            for (const Triangle& t : rfo.Objects[i].files[j].model.triangles) {
                 Facet f;
                 const Vector3f* corners[3] = {&t.A, &t.B, &t.C};
                 for (int c = 0; c < 3; ++c) {
@@ -180,12 +182,12 @@ struct Move {
 
 // Extruding moves grouped by their height: a linear move whose E rises, or
 // a switched-extruder move while the extruder runs.
-std::map<float, std::vector<Move>> ExtrudingMoves(const ProcessController& s) {
+std::map<float, std::vector<Move>> ExtrudingMoves(const ProcessController& s, const GCode& gcode) {
     std::map<float, std::vector<Move>> byHeight;
     Vector3f position;
     double e = 0;
     bool extruderOn = false;
-    for (const GCodeCommand& c : s.gcode.Commands) {
+    for (const GCodeCommand& c : gcode.Commands) {
         if (c.Kind == ExtruderOn || c.Kind == ExtruderOff) extruderOn = c.Kind == ExtruderOn;
         bool moves = c.Kind == LinearMove || c.Kind == LinearMove3D || c.Kind == RapidMove;
         if (!moves) continue;
@@ -239,11 +241,11 @@ double AsWritten(float value) {
 }
 
 // Layer n is cut at low + (n + 1/2) thickness, the thickness as written.
-std::vector<float> LayerMiddles(const ProcessController& s) {
+std::vector<float> LayerMiddles(const ProcessController& s, const Project& project) {
     std::vector<float> middles;
     for (size_t n = 0; s.LayerThickness > 0; ++n) {
-        float middle = static_cast<float>(s.projectMin.z + (n + 0.5) * AsWritten(s.LayerThickness));
-        if (!(middle < s.LayerThickness * 0.5f + s.projectMax.z)) break;
+        float middle = static_cast<float>(project.projectMin.z + (n + 0.5) * AsWritten(s.LayerThickness));
+        if (!(middle < s.LayerThickness * 0.5f + project.projectMax.z)) break;
         middles.push_back(middle);
     }
     return middles;
@@ -278,11 +280,12 @@ std::vector<std::vector<double>> CutHeights(const std::vector<Facet>& facets, co
 
 }  // namespace
 
-ConversionAudit AuditConversion(const ProcessController& s, float tolerance) {
+ConversionAudit AuditConversion(const ProcessController& s, const Project& project, const GCode& gcode,
+                                float tolerance) {
     ConversionAudit audit;
-    std::vector<Facet> facets = PlacedFacets(s);
-    std::map<float, std::vector<Move>> moves = ExtrudingMoves(s);
-    std::vector<float> middles = LayerMiddles(s);
+    std::vector<Facet> facets = PlacedFacets(s, project.rfo);
+    std::map<float, std::vector<Move>> moves = ExtrudingMoves(s, gcode);
+    std::vector<float> middles = LayerMiddles(s, project);
     std::vector<std::vector<double>> cutHeights = CutHeights(facets, middles, AsWritten(s.LayerThickness));
     for (size_t n = 0; n < middles.size(); ++n) {
         LayerAudit layer;

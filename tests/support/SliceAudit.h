@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+class GCode;
 class ProcessController;
+class Project;
 
 // Reads a conversion's commands as a printer would and measures every
 // extrusion against the solid itself: the footprint of each layer is cut
@@ -30,6 +32,8 @@ struct ConversionAudit {
     float deepestEnd = 0;
 };
 
-// settings: the record after ConvertToGCode (its project, settings and
-// commands).  tolerance: how far outside a point may lie before it counts.
-ConversionAudit AuditConversion(const ProcessController& settings, float tolerance);
+// settings and project: what was converted, the project's bounds as the
+// conversion read them; gcode: the commands it made.  tolerance: how far
+// outside a point may lie before it counts.
+ConversionAudit AuditConversion(const ProcessController& settings, const Project& project, const GCode& gcode,
+                                float tolerance);

@@ -2,8 +2,9 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 
+#include "app/AppWindow.h"
 #include "app/ModelViewController.h"
-#include "ui/Callbacks.h"
+#include "app/callbacks/Callbacks.h"
 #include "ui/MainWindow.h"
 
 namespace Callbacks {
@@ -14,7 +15,7 @@ MainWindow& WindowOf(Fl_Widget* widget) {
     return *static_cast<MainWindow*>(top->user_data());
 }
 
-ModelViewController& ControllerOf(Fl_Widget* widget) { return *WindowOf(widget).View; }
+ModelViewController& ControllerOf(Fl_Widget* widget) { return WindowController(WindowOf(widget)); }
 
 ProcessController& SettingsOf(Fl_Widget* widget) { return ControllerOf(widget).process; }
 

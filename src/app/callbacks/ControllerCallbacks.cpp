@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "app/ModelViewController.h"
+#include "app/callbacks/Callbacks.h"
 #include "app/ports/EditorGCodeText.h"
 #include "ports/Alerts.h"
-#include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 
 namespace Callbacks {
@@ -26,7 +26,7 @@ void LoadStlIntoNewProject(Fl_Widget* widget, void*) {
     std::string path = ChooseFile(StlFolder, "*.stl", false, "Choose STL");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
-    controller.process.rfo.Clear();
+    controller.project.rfo.Clear();
     controller.ReadStl(path);
     controller.RedrawView();
 }
@@ -43,7 +43,7 @@ void LoadGCode(Fl_Widget* widget, void*) {
     std::string path = ChooseFile(GCodeFolder, "*.gcode", false, "Choose GCode");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
-    std::string unread = controller.process.gcode.Read(path, &controller.Text());
+    std::string unread = controller.gcode.Read(path, &controller.Text());
     if (!unread.empty() && controller.AlertsPort())
         controller.AlertsPort()->Alert("Error reading file: " + path + ": " + unread);
     WindowOf(widget).GCodeFileOutput->value(path.c_str());

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/ModelViewController.h"
-#include "ui/Callbacks.h"
+#include "app/callbacks/Callbacks.h"
 #include "ui/MainWindow.h"
 
 namespace Callbacks {

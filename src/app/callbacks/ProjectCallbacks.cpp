@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/ModelViewController.h"
-#include "ui/Callbacks.h"
+#include "app/callbacks/Callbacks.h"
 #include "ui/MainWindow.h"
 
 namespace Callbacks {
@@ -44,7 +44,7 @@ void FileMaterial(Fl_Widget* widget, void*) { ControllerOf(widget).SetFileMateri
 void NewObject(Fl_Widget* widget, void*) { ControllerOf(widget).NewObject(); }
 void DeleteSelected(Fl_Widget* widget, void*) { ControllerOf(widget).DeleteSelected(); }
 void Duplicate(Fl_Widget* widget, void*) { ControllerOf(widget).DuplicateSelectedFile(); }
-void SaveRfo(Fl_Widget* widget, void*) { SettingsOf(widget).rfo.SaveFile("test.xml"); }
+void SaveRfo(Fl_Widget* widget, void*) { ControllerOf(widget).project.rfo.SaveFile("test.xml"); }
 
 void LoadRfo(Fl_Widget* widget, void*) {
     std::string path = ChooseFile("C:/code/printed-parts", "*.xml", false, "Choose RFO file");

@@ -5,9 +5,10 @@
 #include <FL/Fl_Value_Slider.H>
 
 #include "app/ModelViewController.h"
+#include "app/callbacks/Callbacks.h"
 #include "ports/Alerts.h"
 #include "printer/PrintController.h"
-#include "ui/Callbacks.h"
+#include "settings/SettingOptions.h"
 #include "ui/MainWindow.h"
 
 namespace Callbacks {
@@ -16,10 +17,19 @@ namespace {
 
 double Value(Fl_Widget* widget) { return static_cast<Fl_Valuator*>(widget)->value(); }
 
+const SettingOption& OptionOf(void* option) { return *static_cast<const SettingOption*>(option); }
+
 }  // namespace
 
-void EnableAcceleration(Fl_Widget* widget, void*) {
-    WriteFlag<&ProcessController::EnableAcceleration, true>(widget, nullptr);
+void WriteSetting(Fl_Widget* widget, void* option) {
+    const SettingOption& setting = OptionOf(option);
+    auto* valuator = dynamic_cast<Fl_Valuator*>(widget);
+    setting.SetNumber(SettingsOf(widget), valuator ? valuator->value() : ButtonValue(widget));
+    if (setting.change == OnChange::WriteAndRedraw) RedrawView(widget);
+}
+
+void EnableAcceleration(Fl_Widget* widget, void* option) {
+    WriteSetting(widget, option);
     Fl_Widget* distance = WindowOf(widget).DistanceToReachFullSpeedSlider;
     if (ButtonValue(widget))
         distance->activate();
@@ -77,8 +87,10 @@ void PrinterProfile(Fl_Widget* widget, void*) {
     if (controller.AlertsPort()) controller.SayLoadProblems();
 }
 
-void PrintMargin(Fl_Widget* widget, void* axis) {
-    ControllerOf(widget).SetPrintMargin(static_cast<const char*>(axis), static_cast<float>(Value(widget)));
+void PrintMargin(Fl_Widget* widget, void* option) {
+    static const char* const axes[] = {"X", "Y", "Z"};
+    int axis = std::get<VectorAxis>(OptionOf(option).member).axis;
+    ControllerOf(widget).SetPrintMargin(axes[axis], static_cast<float>(Value(widget)));
 }
 
 void EnableLight(Fl_Widget* widget, void* index) {

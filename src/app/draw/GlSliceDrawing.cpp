@@ -2,6 +2,8 @@
 
 #include <FL/glut.H>
 
+#include "geometry/Vector2f.h"
+
 namespace {
 
 void Vertices(GLenum mode, const std::vector<Vector2f>& points, float z) {

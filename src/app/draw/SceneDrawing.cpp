@@ -5,6 +5,8 @@
 #include "app/draw/GCodeDrawing.h"
 #include "app/draw/ProjectDrawing.h"
 #include "app/draw/WireBox.h"
+#include "gcode/GCode.h"
+#include "geometry/Project.h"
 #include "settings/ProcessController.h"
 
 int GridLineCount(float extent) {
@@ -31,24 +33,20 @@ void DrawGrid(const ProcessController& s) {
     glEnd();
 }
 
-void DrawScene(ProcessController& s, const TreeNode* selected) {
-    s.printOffset = s.PrintMargin;
-    if (s.RaftEnable) {
-        s.printOffset.x += s.RaftSize;
-        s.printOffset.y += s.RaftSize;
-    }
-    Vector3f t = s.rfo.transform.transform.translation();
+void DrawScene(ProcessController& s, const Project& project, const GCode& gcode, const Vector3f& printOffset,
+               const TreeNode* selected) {
+    Vector3f t = project.rfo.transform.transform.translation();
     DrawGrid(s);
-    Vector3f shift{s.printOffset.x + t.x, s.printOffset.y + t.y, s.PrintMargin.z + t.z};
+    Vector3f shift{printOffset.x + t.x, printOffset.y + t.y, s.PrintMargin.z + t.z};
     glTranslatef(shift.x, shift.y, shift.z);
     glPolygonOffset(0.5f, 0.5f);
-    DrawProject(s.rfo, s, 1.0f, selected);
+    DrawProject(project.rfo, s, 1.0f, selected);
     if (s.DisplayGCode) {
         glTranslatef(-shift.x, -shift.y, -shift.z);
-        DrawGCode(s.gcode, s);
+        DrawGCode(gcode, s);
         glTranslatef(shift.x, shift.y, shift.z);
         glPolygonOffset(-0.5f, -0.5f);
-        DrawProject(s.rfo, s, s.PolygonOpasity, nullptr);
+        DrawProject(project.rfo, s, s.PolygonOpasity, nullptr);
     }
-    if (s.DisplayBBox) DrawWireBox(s.projectMin, s.projectMax);
+    if (s.DisplayBBox) DrawWireBox(project.projectMin, project.projectMax);
 }

@@ -4,15 +4,12 @@
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Text_Editor.H>
 
-#include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
 
 using namespace PageLayout;
 using namespace WidgetMaker;
-using namespace Callbacks;
-using P = ProcessController;
 
 namespace {
 
@@ -28,11 +25,11 @@ Fl_Text_Editor* EditorPage(const char* title) {
 
 void MainWindow::BuildGCodePage() {
     Fl_Group* page = Page("GCode");
-    Button(725, 40, 530, 30, "Convert to GCode")->callback(Convert);
-    Button(725, 76, 135, 24, "Load Gcode")->callback(LoadGCode);
+    AsCommand(Button(725, 40, 530, 30, "Convert to GCode"), Command::Convert);
+    AsCommand(Button(725, 76, 135, 24, "Load Gcode"), Command::LoadGCode);
     GCodeFileOutput = new Fl_Output(865, 76, 225, 24);
     GCodeFileOutput->labelsize(12);
-    Button(1095, 76, 160, 24, "Save Gcode")->callback(SaveGCode);
+    AsCommand(Button(1095, 76, 160, 24, "Save Gcode"), Command::SaveGCode);
 
     auto* editors = new Fl_Tabs(715, 105, 525, 710);
     editors->labelsize(12);

@@ -7,15 +7,12 @@
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Value_Slider.H>
 
-#include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
 
 using namespace PageLayout;
 using namespace WidgetMaker;
-using namespace Callbacks;
-using P = ProcessController;
 
 namespace {
 
@@ -38,38 +35,30 @@ void MainWindow::BuildPrintPage() {
     PrintTab = Page("Print");
 
     Frame(725, 35, 540, 60, "Print");
-    ConnectButton = Toggle(735, 55, 150, 25, "Connect to printer", false);
-    ConnectButton->callback(Connect);
-    Toggle(890, 55, 90, 25, "Power on", false)->callback(Power);
-    PrintButton = Toggle(985, 55, 90, 25, "Print", false);
-    PrintButton->callback(PrintOrRestart);
-    PauseButton = Toggle(1080, 55, 90, 25, "Pause", false);
-    PauseButton->callback(PauseOrContinue);
+    ConnectButton = AsCommand(Toggle(735, 55, 150, 25, "Connect to printer", false), Command::Connect);
+    AsCommand(Toggle(890, 55, 90, 25, "Power on", false), Command::Power);
+    PrintButton = AsCommand(Toggle(985, 55, 90, 25, "Print", false), Command::PrintOrRestart);
+    PauseButton = AsCommand(Toggle(1080, 55, 90, 25, "Pause", false), Command::PauseOrContinue);
     PauseButton->deactivate();
-    KickButton = Button(1175, 55, 80, 25, "Kick");
-    KickButton->callback(Kick);
+    KickButton = AsCommand(Button(1175, 55, 80, 25, "Kick"), Command::Kick);
     Fl_Group::current()->end();
 
     Frame(725, 105, 540, 50, "Fan");
-    FanOnButton = Toggle(735, 122, 100, 25, "Fan on", false);
-    FanOnButton->callback(FanOn);
-    FanVoltageSlider = Slider(880, 125, 375, "Voltage", 0, 12, 0, 5);
-    FanVoltageSlider->callback(FanVoltage);
+    FanOnButton = AsCommand(Toggle(735, 122, 100, 25, "Fan on", false), Command::FanOn);
+    FanVoltageSlider = AsCommand(Slider(880, 125, 375, "Voltage", 0, 12, 0, 5), Command::FanVoltage);
     FanVoltageSlider->align(FL_ALIGN_LEFT);
     Fl_Group::current()->end();
 
     Frame(725, 160, 540, 35, "Feedback");
-    Toggle(800, 167, 100, 22, "Errors", true)->callback(Feedback, reinterpret_cast<void*>(4L));
-    Toggle(905, 167, 100, 22, "Info", true)->callback(Feedback, reinterpret_cast<void*>(2L));
-    Toggle(1010, 167, 100, 22, "Echo", true)->callback(Feedback, reinterpret_cast<void*>(1L));
+    AsCommand(Toggle(800, 167, 100, 22, "Errors", true), Command::Feedback, reinterpret_cast<void*>(4L));
+    AsCommand(Toggle(905, 167, 100, 22, "Info", true), Command::Feedback, reinterpret_cast<void*>(2L));
+    AsCommand(Toggle(1010, 167, 100, 22, "Echo", true), Command::Feedback, reinterpret_cast<void*>(1L));
     Fl_Group::current()->end();
 
-    GCodeLineInput = new Fl_Input(775, 200, 375, 25, "GCode");
+    GCodeLineInput = AsCommand(new Fl_Input(775, 200, 375, 25, "GCode"), Command::SendLine);
     GCodeLineInput->labelsize(12);
     GCodeLineInput->when(FL_WHEN_ENTER_KEY | FL_WHEN_NOT_CHANGED);
-    GCodeLineInput->callback(SendLine);
-    auto* send = new Fl_Return_Button(1155, 200, 100, 25, "Send");
-    send->callback(SendLine);
+    auto* send = AsCommand(new Fl_Return_Button(1155, 200, 100, 25, "Send"), Command::SendLine);
     send->labelsize(12);
 
     auto* inner = new Fl_Tabs(InnerX, InnerY - 20, InnerW, InnerH + 20);

@@ -5,44 +5,38 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Value_Input.H>
 
-#include "ui/Callbacks.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
 
 using namespace PageLayout;
 using namespace WidgetMaker;
-using namespace Callbacks;
-using P = ProcessController;
 
 void MainWindow::BuildSimplePage() {
     Fl_Group* page = Page("Simple");
 
     Frame(725, 40, 540, 100, "Printer");
-    SimpleConnectButton = Toggle(735, 60, 150, 25, "Connect to printer", false);
-    SimpleConnectButton->callback(Connect);
+    SimpleConnectButton = AsCommand(Toggle(735, 60, 150, 25, "Connect to printer", false), Command::Connect);
     Explanation(890, 60, "First lets connect to the printer");
-    SimplePortChoice = PageLayout::PortChoice(770, 95, 215, 25);
-    SimplePortChoice->callback(PortName);
+    SimplePortChoice = AsSettingControl(PageLayout::PortChoice(770, 95, 215, 25), "m_sPortName");
     SimplePortChoice->when(FL_WHEN_CHANGED);
-    SimpleSerialSpeed = ValueInput(1040, 97, 205, 24, "Speed:", 0, 10000000, 1, 19200);
-    SimpleSerialSpeed->callback(SerialSpeed);
+    SimpleSerialSpeed = SettingInput(1040, 97, 205, 24, "m_iSerialSpeed");
     Fl_Group::current()->end();
 
     Frame(725, 150, 540, 170, "Model");
-    Button(735, 170, 150, 25, "Load STL")->callback(LoadStlIntoNewProject);
+    AsCommand(Button(735, 170, 150, 25, "Load STL"), Command::LoadStlIntoNewProject);
     Explanation(890, 170, "Then you want to load an STL model");
-    Button(735, 205, 150, 25, "Convert to GCode")->callback(Convert);
+    AsCommand(Button(735, 205, 150, 25, "Convert to GCode"), Command::Convert);
     Explanation(890, 205, "And convert it into GCODE");
     auto* separator = new Fl_Box(735, 235, 520, 15,
                                  "-----------------------------------------------------------------------------------------------------");
     separator->labelsize(12);
-    Button(735, 260, 150, 25, "Load GCode")->callback(LoadGCode);
+    AsCommand(Button(735, 260, 150, 25, "Load GCode"), Command::LoadGCode);
     Explanation(890, 260, "Or just load previously generated GCODE directly");
     Fl_Group::current()->end();
 
     Frame(725, 330, 540, 60, "Print");
-    Button(735, 350, 150, 25, "Print")->callback(PrintFromSimple);
+    AsCommand(Button(735, 350, 150, 25, "Print"), Command::PrintFromSimple);
     Explanation(890, 350, "Make a print");
     Fl_Group::current()->end();
 

@@ -1,10 +1,8 @@
+#include "geometry/Project.h"
+
 #include <algorithm>
 
-#include "settings/ProcessController.h"
-
-// Only the two model corners are transformed: a turned model contributes its
-// turned corners, not the box of its turned points.
-void ProcessController::UpdateProjectBounds(float* zoom) {
+void Project::UpdateProjectBounds() {
     projectMin = Vector3f(500, 500, 500);
     projectMax = Vector3f(-500, -500, -500);
     for (size_t i = 0; i < rfo.Objects.size(); ++i) {
@@ -19,12 +17,4 @@ void ProcessController::UpdateProjectBounds(float* zoom) {
             }
         }
     }
-    Vector3f extent = projectMax - projectMin;
-    if (zoom) {
-        if (extent.length() > 0)
-            *zoom = std::max({0.0f, extent.x, extent.y, extent.z});
-        else
-            *zoom = 100;
-    }
-    viewCentre = extent * 0.5f;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <FL/Fl_Widget.H>
-#include <FL/Fl_Valuator.H>
 
 #include <string>
 
 #include "settings/ProcessController.h"
+#include "ui/Command.h"
 
 class MainWindow;
 class ModelViewController;
@@ -20,31 +20,17 @@ ModelViewController& ControllerOf(Fl_Widget* widget);
 ProcessController& SettingsOf(Fl_Widget* widget);
 void RedrawView(Fl_Widget* widget);
 
-// Setting writers: the valuator's value as float, as integer (truncated
-// toward zero) or as flag (non-zero), into the field; then, when Redraw, a
-// redraw of the view.
-template <float ProcessController::*Field, bool Redraw>
-void WriteFloat(Fl_Widget* widget, void*) {
-    SettingsOf(widget).*Field = static_cast<float>(static_cast<Fl_Valuator*>(widget)->value());
-    if (Redraw) RedrawView(widget);
-}
-
-template <int ProcessController::*Field, bool Redraw>
-void WriteInteger(Fl_Widget* widget, void*) {
-    SettingsOf(widget).*Field = static_cast<int>(static_cast<Fl_Valuator*>(widget)->value());
-    if (Redraw) RedrawView(widget);
-}
+// The writer of every setting control (settings/SettingOptions.h): the
+// control's value into its setting as the table's field takes it, then,
+// when the table says so, a redraw of the view.  The control's user data is
+// its SettingOption.
+void WriteSetting(Fl_Widget* widget, void* option);
 
 // Toggle buttons hold their state as value() too (non-zero when on).
 int ButtonValue(Fl_Widget* widget);
 
-template <bool ProcessController::*Field, bool Redraw>
-void WriteFlag(Fl_Widget* widget, void*) {
-    SettingsOf(widget).*Field = ButtonValue(widget) != 0;
-    if (Redraw) RedrawView(widget);
-}
-
-// Setting writers with a further step.
+// Setting writers with a further step; the user data of those of a setting
+// is its SettingOption, as for WriteSetting.
 void EnableAcceleration(Fl_Widget* widget, void*);
 void TemperatureReading(Fl_Widget* widget, void*);
 void SerialSpeed(Fl_Widget* widget, void*);
@@ -54,7 +40,7 @@ void ShrinkNice(Fl_Widget* widget, void*);
 // Loads the chosen printer profile into the settings and refreshes every
 // control; a profile that cannot be loaded is alerted.
 void PrinterProfile(Fl_Widget* widget, void*);
-void PrintMargin(Fl_Widget* widget, void* axis);  // axis: "X", "Y" or "Z"
+void PrintMargin(Fl_Widget* widget, void* option);
 void EnableLight(Fl_Widget* widget, void* index);
 void Debug(Fl_Widget* widget, void*);
 // The log settings reach the connection at once, also during a print.
@@ -111,6 +97,13 @@ void SelectCustomButton(Fl_Widget* widget, void*);
 void SaveCustomButton(Fl_Widget* widget, void*);
 void TestCustomButton(Fl_Widget* widget, void*);
 void SendLine(Fl_Widget* widget, void*);
+
+// The callback of each command of the window.
+Fl_Callback* CommandCallback(Command command);
+
+// Gives every control of the window its callback: each setting control its
+// setting's writer, each other control its command's.
+void WireControls(MainWindow& window);
 
 // The file dialog every chooser goes through: the chosen path, or empty.
 using FileChooser = std::string (*)(const char* folder, const char* pattern, bool newFile, const char* title);
