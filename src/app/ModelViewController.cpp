@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <utility>
+#include <iostream>
 
 #include "app/draw/DrawCaches.h"
 #include "app/ports/DialogAlerts.h"
@@ -21,16 +22,16 @@
 #include "app/ports/WindowSelectionInputs.h"
 #include "app/ports/WindowTimers.h"
 #include "app/view/ViewFraming.h"
-#include "printer/PrintController.h"
-#include "ui/ObjectTreeWidget.h"
-#include "geometry/STLModel.h"
 #include "files/InputFile.h"
+#include "geometry/STLModel.h"
+#include "ports/Progress.h"
+#include "printer/PrintController.h"
 #include "printer/SerialPorts.h"
 #include "script/LuaScript.h"
-#include "ports/Progress.h"
 #include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
 #include "ui/MainWindow.h"
+#include "ui/ObjectTreeWidget.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ ModelViewController::ModelViewController(int x, int y, int w, int h, const char*
     project.rfo.tree = &tree_;
     project.rfo.observer = this;
     project.rfo.alerts = alerts_;
+    // Until the window is linked, the connection's log goes to standard output.
+    serial.SetUnviewedLog([alerts = dialogAlerts_.get()](const std::string& line) { alerts->Diagnostic(line); });
     process.LoadSettings(::ListSerialPorts());
     SettingsToControls();
     Fl::add_timeout(TimerSeconds, TimerCallback, this);
@@ -140,7 +143,7 @@ void ModelViewController::LoadRFO(const std::string& fileName) {
         if (alerts_) alerts_->Alert("Error reading file: " + fileName + ": " + input.why());
         return;
     }
-    project.rfo.LoadProject(fileName);
+    project.rfo.LoadProject(fileName, std::cout);
 }
 
 void ModelViewController::ConvertToGCode() {

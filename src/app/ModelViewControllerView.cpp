@@ -1,6 +1,7 @@
 #include <FL/Fl.H>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <iostream>
 
 #include "app/ModelViewController.h"
 #include "app/draw/SceneDrawing.h"
@@ -55,7 +56,7 @@ void ModelViewController::SetUpView() {
 
 void ModelViewController::draw() {
     if (!valid()) {
-        InstallTreeHandler(Tree(), project.rfo, selectionInputs_.get(), this);
+        InstallTreeHandler(Tree(), project.rfo, selectionInputs_.get(), this, std::cout);
         Tree().Redraw();
         SetUpView();
     }

@@ -11,7 +11,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
 #include "cli/ProjectInput.h"
-#include "cli/StderrAlerts.h"
+#include "ports/StderrAlerts.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
 #include "files/ReadableFile.h"

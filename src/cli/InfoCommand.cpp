@@ -4,7 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ProjectInput.h"
-#include "cli/StderrAlerts.h"
+#include "ports/StderrAlerts.h"
 #include "files/ReadableFile.h"
 #include "gcode/NumberFormat.h"
 #include "geometry/STLModel.h"

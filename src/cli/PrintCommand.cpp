@@ -11,7 +11,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ProfileOption.h"
-#include "cli/StderrAlerts.h"
+#include "ports/StderrAlerts.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
@@ -164,10 +164,12 @@ int RunPrint(const Arguments& given) {
 
     CatchInterrupt();
     TimerQueue timers;
+    StderrAlerts alerts;
     RepRapSerial serial;
+    // The connection's log goes to standard output.
+    serial.SetUnviewedLog([&alerts](const std::string& line) { alerts.Diagnostic(line); });
     serial.SetTimers(&timers);
     serial.SetSettings(&settings);
-    StderrAlerts alerts;
     PrintController controller(serial, settings, &text, &alerts, nullptr, nullptr, &timers);
     std::atomic<bool> finished{false};
     controller.onPrintFinished = [&finished] { finished = true; };

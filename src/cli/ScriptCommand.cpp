@@ -7,7 +7,7 @@
 #include "cli/FileNames.h"
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
-#include "cli/StderrAlerts.h"
+#include "ports/StderrAlerts.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "geometry/RFO.h"
@@ -33,9 +33,9 @@ SelectionFields FieldsOfSelection(RFO& rfo);
 // a selection fills the inputs (when given) from the project's selection; writes
 // the event's line to out; asks the observer (when given) to redraw the view.
 void OnTreeEvent(ObjectTree& tree, RFO& rfo, SelectionInputs* inputs, ProjectObserver* observer,
-                 std::ostream& out = std::cout);
+                 std::ostream& out);
 
 // Installs OnTreeEvent as the tree's callback.  Everything passed must outlive
 // the callback (until the tree's next SetCallback or its end).
 void InstallTreeHandler(ObjectTree& tree, RFO& rfo, SelectionInputs* inputs, ProjectObserver* observer,
-                        std::ostream& out = std::cout);
+                        std::ostream& out);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,7 +109,7 @@ public:
     // The project file (RFOFile.cpp).  Loading writes its steps and its
     // failure to out and returns the failure (empty when the whole file was
     // read); it never throws.
-    std::string LoadFile(const std::string& fileName, std::ostream& out = std::cout);
+    std::string LoadFile(const std::string& fileName, std::ostream& out);
     // Reads each file's model from folder + "/" + location; a location
     // outside the folder is not read.  The models that could not be loaded
     // are told to the alerts in one message, each with its location and
@@ -118,7 +118,7 @@ public:
     void SaveFile(const std::string& fileName) const;
     // The "Load RFO" command: LoadFile, the "Splitting: " lines, the models
     // from the project file's folder, then the observer's bounds update.
-    ProjectLoad LoadProject(const std::string& path, std::ostream& out = std::cout);
+    ProjectLoad LoadProject(const std::string& path, std::ostream& out);
 
 private:
     TreeNode* SelectedNode();

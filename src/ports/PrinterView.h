@@ -12,8 +12,8 @@
 // toolkit's global lock around its widget work.  The connection never holds
 // a lock of its own while it calls here, and it never makes the
 // user-interface thread wait for a thread that is inside one of these calls.
-// Without a window the connection holds no view and writes its log lines to
-// standard output.
+// Without a window the connection holds no view and hands its log lines to
+// the front end, which prints them on standard output.
 class PrinterView {
 public:
     virtual ~PrinterView() = default;

@@ -345,6 +345,11 @@ void RepRapSerial::HandleReceivedFrom(const AsyncSerial* port, const char* bytes
 
 // ---- log ----
 
+void RepRapSerial::SetUnviewedLog(std::function<void(const std::string& line)> write) {
+    Lock lock(stateMutex_);
+    unviewedLog_ = std::move(write);
+}
+
 void RepRapSerial::LogLine(const std::string& text, bool isError) { Emit(text, isError, false); }
 
 void RepRapSerial::LogEcho(const std::string& text) { Emit(text, false, true); }
@@ -352,9 +357,11 @@ void RepRapSerial::LogEcho(const std::string& text) { Emit(text, false, true); }
 void RepRapSerial::Emit(const std::string& text, bool isError, bool isEcho) {
     std::string line = TimeStampedLogLine(text, isEcho ? EchoLogKind : SendLogKind);
     LogSettings settings;
+    std::function<void(const std::string&)> unviewedLog;
     {
         Lock lock(stateMutex_);
         settings = logSettings_;
+        unviewedLog = unviewedLog_;
     }
     bool shown = WithView([&](PrinterView& view) {
         if (isEcho)
@@ -362,10 +369,7 @@ void RepRapSerial::Emit(const std::string& text, bool isError, bool isEcho) {
         else
             view.AddLogLine(line, isError, settings.linesKept);
     });
-    if (!shown) {
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
-    }
+    if (!shown && unviewedLog) unviewedLog(line);
     if (settings.toFile) log_.Write(line, settings.truncateFile);
 }
 

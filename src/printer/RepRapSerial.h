@@ -52,10 +52,13 @@ public:
     RepRapSerial& operator=(const RepRapSerial&) = delete;
 
     // Wiring, before the first Connect.  A null view means no window (log
-    // lines to standard output); null timers mean no connect timeout and no
+    // lines to the unviewed log); null timers mean no connect timeout and no
     // temperature poll; null settings mean file logging off and the default
     // line limit.
     void SetTimers(Timers* timers);
+    // Where log lines go while no view is attached (a front end without a
+    // window prints them); called on the serial threads.  Empty: nowhere.
+    void SetUnviewedLog(std::function<void(const std::string& line)> write);
     // Attaches or detaches the view at any time.  Returns once no call of
     // this object is still in the view it replaces.
     void SetView(PrinterView* view);
@@ -185,6 +188,7 @@ private:
     int timeoutId_ = 0;
 
     LogSettings logSettings_;
+    std::function<void(const std::string&)> unviewedLog_;
 
     // What the serial threads call out to, replaced by the user-interface thread.
     CallGate<PrinterView*> view_;

@@ -1,10 +1,9 @@
 #include "settings/SettingOptions.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -129,20 +128,21 @@ std::vector<SettingOption> MachineOptions() {
         return Profiled(key, K::Float, VectorAxis{&P::PrintMargin, axis}).Range(lowest, 100)
             .Control(label, step, Redraw);
     };
+    // Feed rates in mm/minute.
+    auto speed = [](const char* key, float P::*member, double lowest, double highest, const char* label,
+                    double step) -> SettingOption {
+        return Profiled(key, K::Float, member).Range(lowest, highest).Control(label, step, Write);
+    };
     return {
         Personal("m_iSerialSpeed", K::Int, &P::m_iSerialSpeed).Range(0, 10000000).Control("Speed:", 1, Write),
         Personal("GCodeDrawStart", K::Float, &P::GCodeDrawStart).Range(0, 1).Control("From", 0, Redraw),
         Personal("GCodeDrawEnd", K::Float, &P::GCodeDrawEnd).Range(0, 1).Control("To", 0, Redraw),
         Profiled("ShellOnly", K::ShellOnly, &P::ShellOnly).Control("Shell Only - no infill", 0, Redraw),
         Profiled("ShellCount", K::ShellCount, &P::ShellCount).Range(1, 10).Control("Shell count", 1, Redraw),
-        Profiled("MinPrintSpeedXY", K::Float, &P::MinPrintSpeedXY).Range(0, 8000)
-            .Control("Min PrintSpeed XY (mm/minute)", 100, Write),
-        Profiled("MaxPrintSpeedXY", K::Float, &P::MaxPrintSpeedXY).Range(0, 8000)
-            .Control("Max PrintSpeed XY (mm/minute)", 100, Write),
-        Profiled("MinPrintSpeedZ", K::Float, &P::MinPrintSpeedZ).Range(1, 2500)
-            .Control("Min PrintSpeed Z (mm/minute)", 10, Write),
-        Profiled("MaxPrintSpeedZ", K::Float, &P::MaxPrintSpeedZ).Range(0, 2500)
-            .Control("Max PrintSpeed Z (mm/minute)", 10, Write),
+        speed("MinPrintSpeedXY", &P::MinPrintSpeedXY, 0, 8000, "Min PrintSpeed XY (mm/minute)", 100),
+        speed("MaxPrintSpeedXY", &P::MaxPrintSpeedXY, 0, 8000, "Max PrintSpeed XY (mm/minute)", 100),
+        speed("MinPrintSpeedZ", &P::MinPrintSpeedZ, 1, 2500, "Min PrintSpeed Z (mm/minute)", 10),
+        speed("MaxPrintSpeedZ", &P::MaxPrintSpeedZ, 0, 2500, "Max PrintSpeed Z (mm/minute)", 10),
         Profiled("DistanceToReachFullSpeed", K::Float, &P::DistanceToReachFullSpeed).Range(0, 10)
             .Control("Distance used to read full speed(mm)", 0, Write),
         Profiled("extrusionFactor", K::Float, &P::extrusionFactor).Range(0, 2)
@@ -374,9 +374,7 @@ const SettingOption* FindSettingOption(const std::string& key) {
 
 const SettingOption& SettingOptionOf(const std::string& key) {
     const SettingOption* option = FindSettingOption(key);
-    if (!option) {
-        std::fprintf(stderr, "no setting %s in the table of settings\n", key.c_str());
-        std::abort();
-    }
+    // A key the code names that the table lacks: a programming error.
+    if (!option) throw std::logic_error("no setting " + key + " in the table of settings");
     return *option;
 }

@@ -102,5 +102,5 @@ struct SettingOption {
 const std::vector<SettingOption>& SettingOptions();
 // The option of key; nullptr when there is none.
 const SettingOption* FindSettingOption(const std::string& key);
-// The option of key, which must be one of the table's.
+// The option of key, which must be one of the table's (std::logic_error otherwise).
 const SettingOption& SettingOptionOf(const std::string& key);

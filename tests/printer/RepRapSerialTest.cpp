@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <mutex>
 
 #include "ProtocolFixture.h"
 #include "printer/WireFormat.h"
@@ -105,15 +106,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeedMultiplierOnTheWire,
 TEST_F(RepRapSerialTest, NoWindowMeansNoSpeedMultiplier) {
     FirmwareSimulator firmware(Mute());
     serial->SetView(nullptr);
+    std::mutex linesMutex;
+    std::string unviewed;
+    serial->SetUnviewedLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        unviewed += line;
+    });
     testing::internal::CaptureStdout();
     ConnectToMute(firmware);
     serial->SendNumbered("G1 X5 F1500", 0);
     ASSERT_TRUE(WaitForWireLines(firmware, 2));
     std::string out = testing::internal::GetCapturedStdout();
+    serial->SetUnviewedLog(nullptr);
     EXPECT_EQ(WireLines(firmware)[1], "N0 G1 X5 F1500 *" + std::to_string(XorOf("N0 G1 X5 F1500 ")));
-    // Without a window the log goes to standard output.
-    EXPECT_NE(out.find(" Send >>Received: start\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" Send >>SendData:N0 G1 X5 F1500 *"), std::string::npos) << out;
+    // Without a window the log goes to the front end's unviewed log; the
+    // connection itself writes nothing.
+    EXPECT_EQ(out, "");
+    EXPECT_NE(unviewed.find(" Send >>Received: start\n"), std::string::npos) << unviewed;
+    EXPECT_NE(unviewed.find(" Send >>SendData:N0 G1 X5 F1500 *"), std::string::npos) << unviewed;
 }
 
 struct LineEndCase {

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "ports/Alerts.h"
+#include "ports/StderrAlerts.h"
 
 // Alerts as the toolkit's modal message box; diagnostics on standard output
-// and standard error.
-class DialogAlerts : public Alerts {
+// and standard error, as on the command line.
+class DialogAlerts : public StderrAlerts {
 public:
     void Alert(const std::string& text) override;
-    void Diagnostic(const std::string& text) override;
-    void ErrorDiagnostic(const std::string& text) override;
 };

@@ -2,9 +2,6 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Value_Slider.H>
 
-#include <initializer_list>
-#include <utility>
-
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
@@ -27,35 +24,35 @@ void MainWindow::BuildRaftPage() {
     RaftSizeSlider = SettingSlider(735, 130, 515, "RaftSize");
     Fl_Group::current()->end();
 
-    // The rows of a layer group, one slider every 40 pixels from y down:
-    // layers, ratio, rotation, distance, thickness, temperature.
-    using Row = std::pair<Fl_Value_Slider**, const char*>;
-    auto rows = [this](int y, std::initializer_list<Row> sliders) {
-        for (const Row& row : sliders) {
-            *row.first = SettingSlider(735, y, 515, row.second);
-            y += 40;
-        }
+    // The two layer groups side by side, row by row (one slider every 40
+    // pixels): layers, ratio, rotation, distance, thickness, temperature.
+    struct Row {
+        Fl_Value_Slider** base;
+        const char* baseKey;
+        Fl_Value_Slider** interface;
+        const char* interfaceKey;
+    };
+    const Row rows[] = {
+        {&RaftBaseLayerCountSlider, "RaftBaseLayerCount", &RaftInterfaceLayerCountSlider, "RaftInterfaceLayerCount"},
+        {&RaftMaterialPrDistanceRatioSlider, "RaftMaterialPrDistanceRatio",
+         &RaftInterfaceMaterialPrDistanceRatioSlider, "RaftInterfaceMaterialPrDistanceRatio"},
+        {&RaftRotationSlider, "RaftRotation", &RaftRotationPrLayerSlider, "RaftRotationPrLayer"},
+        {&RaftBaseDistanceSlider, "RaftBaseDistance", &RaftInterfaceDistanceSlider, "RaftInterfaceDistance"},
+        {&RaftBaseThicknessSlider, "RaftBaseThickness", &RaftInterfaceThicknessSlider, "RaftInterfaceThickness"},
+        {&RaftBaseTemperatureSlider, "RaftBaseTemperature", &RaftInterfaceTemperatureSlider,
+         "RaftInterfaceTemperature"},
     };
 
     Frame(725, 170, 540, 265, "Base");
-    rows(195, {{&RaftBaseLayerCountSlider, "RaftBaseLayerCount"},
-               {&RaftMaterialPrDistanceRatioSlider, "RaftMaterialPrDistanceRatio"},
-               {&RaftRotationSlider, "RaftRotation"},
-               {&RaftBaseDistanceSlider, "RaftBaseDistance"},
-               {&RaftBaseThicknessSlider, "RaftBaseThickness"},
-               {&RaftBaseTemperatureSlider, "RaftBaseTemperature"}});
+    for (int i = 0; i < 6; ++i) *rows[i].base = SettingSlider(735, 195 + 40 * i, 515, rows[i].baseKey);
     Fl_Group::current()->end();
 
     Fl_Group* interface = Frame(725, 445, 540, 265, "Interface");
     interface->tooltip(
         "This is the layer(s) connecting to the print itself. Unlike the Base layer, they should be \"nice\" and "
         "with a normal extrusion ratio.");
-    rows(470, {{&RaftInterfaceLayerCountSlider, "RaftInterfaceLayerCount"},
-               {&RaftInterfaceMaterialPrDistanceRatioSlider, "RaftInterfaceMaterialPrDistanceRatio"},
-               {&RaftRotationPrLayerSlider, "RaftRotationPrLayer"},
-               {&RaftInterfaceDistanceSlider, "RaftInterfaceDistance"},
-               {&RaftInterfaceThicknessSlider, "RaftInterfaceThickness"},
-               {&RaftInterfaceTemperatureSlider, "RaftInterfaceTemperature"}});
+    for (int i = 0; i < 6; ++i)
+        *rows[i].interface = SettingSlider(735, 470 + 40 * i, 515, rows[i].interfaceKey);
     Fl_Group::current()->end();
 
     page->end();

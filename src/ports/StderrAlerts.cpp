@@ -1,4 +1,4 @@
-#include "cli/StderrAlerts.h"
+#include "ports/StderrAlerts.h"
 
 #include <cstdio>
 
