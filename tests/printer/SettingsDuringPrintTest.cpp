@@ -64,11 +64,23 @@ bool Eventually(Condition condition) {
     return true;
 }
 
-using SettingsDuringPrintTest = PrintControllerFixture;
+// Each command takes a few milliseconds, so that the job outlasts the
+// settings changes and the detach however loaded the machine is.
+class SettingsDuringPrintTest : public PrintControllerFixture {
+protected:
+    SettingsDuringPrintTest() : PrintControllerFixture(SlowFirmware()) {}
+
+    static FirmwareSimulator::Options SlowFirmware() {
+        FirmwareSimulator::Options options = GreetingFirmware();
+        options.commandMs = 2;
+        return options;
+    }
+};
 
 // The user moves the log length slider and toggles file logging while a job
 // prints, then closes the window: the serial thread must see neither the
 // settings record nor the view change under it (ThreadSanitizer checks).
+// The job takes at least 1500 × 2 ms.
 TEST_F(SettingsDuringPrintTest, LogSettingsChangeAndViewDetachesWhileAJobPrints) {
     TempDir dir;
     serial.SetLogFileName(dir.file("communication.log"));
@@ -76,7 +88,7 @@ TEST_F(SettingsDuringPrintTest, LogSettingsChangeAndViewDetachesWhileAJobPrints)
     serial.SetView(&window);
     ASSERT_NO_FATAL_FAILURE(Connect());
     std::string job;
-    for (int i = 0; i < 3000; ++i) job += "G1 X" + std::to_string(i % 100) + "\n";
+    for (int i = 0; i < 1500; ++i) job += "G1 X" + std::to_string(i % 100) + "\n";
     text.Append(job);
     controller.StartPrint();
 
