@@ -12,8 +12,9 @@
 // After every event the properties of the protocol are checked: the
 // firmware's buffer and the window are never overrun, job lines go out in
 // order and as the job holds them, nothing goes out for the job once it
-// stopped or ended, a waiting job always has a deadline, and the log stays
-// in proportion to the replies.
+// stopped or ended, a waiting job always has a deadline, the log stays in
+// proportion to the replies, and every temperature read is one a heater
+// can have.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -165,6 +166,10 @@ private:
         } else if (auto* reply = std::get_if<ReplyReceived>(&step)) {
             size_t logged = reply->line.size() + reply->parameter.size();
             FUZZ_CHECK(logged <= 2 * longestReply + kLogSlack, "a log line of %zu bytes", logged);
+        } else if (auto* report = std::get_if<TemperatureReport>(&step)) {
+            const TemperatureReading& t = report->reading;
+            for (const std::optional<double>& value : {t.nozzle, t.nozzleTarget, t.bed, t.bedTarget})
+                FUZZ_CHECK(!value || (*value >= -273.15 && *value <= 1500), "a temperature of %g", *value);
         } else if (auto* progress = std::get_if<JobProgress>(&step)) {
             FUZZ_CHECK(progress->nextLine >= 0 && static_cast<size_t>(progress->nextLine) <= lines_.size(),
                        "progress %d of %zu lines", progress->nextLine, lines_.size());

@@ -2,9 +2,11 @@
 // (Xvfb with Mesa's software OpenGL in the README's set-up): a model of many
 // facets, a G-code list of many commands, and both.
 //
-//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/view_frame_bench [FACETS] [COMMANDS]
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/view_frame_bench [FACETS] [COMMANDS] [SCENE]
 //
-// Defaults: 1 000 000 facets and 1 000 000 commands.
+// Defaults: 1 000 000 facets and 1 000 000 commands.  Last, the scene a
+// user has after converting a model: SCENE facets with polygons on and
+// SCENE commands drawn (default 500 000).
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/AppWindow.h"
 #include "app/ModelViewController.h"
@@ -58,6 +61,7 @@ void FillGCode(GCode& gcode, int commands) {
 int main(int argc, char** argv) {
     int facets = argc > 1 ? std::atoi(argv[1]) : 1000000;
     int commands = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    int scene = argc > 3 ? std::atoi(argv[3]) : 500000;
     Fl::lock();
     std::unique_ptr<MainWindow> window = MakeMainWindow();
     ModelViewController& view = WindowController(*window);
@@ -77,11 +81,19 @@ int main(int argc, char** argv) {
     view.project.rfo.Objects.clear();
     double gcode = MillisecondsPerFrame(view, 5);
 
+    view.project.rfo.AddModel(ModelOf(MakeTessellatedSolid(scene)), "solid.stl");
+    FillGCode(view.gcode, scene);
+    process.DisplayPolygons = true;
+    double converted = MillisecondsPerFrame(view, 5);
+
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("renderer: %s\n", renderer ? renderer : "?");
     std::printf("%-44s %10s\n", "scene", "ms/frame");
     std::printf("%-44s %10.1f\n", (std::to_string(facets) + " facets, polygons").c_str(), model);
     std::printf("%-44s %10.1f\n", (std::to_string(commands) + " G-code commands").c_str(), gcode);
     std::printf("%-44s %10.1f\n", "the G-code with the model (polygons off)", both);
+    std::printf("%-44s %10.1f\n",
+                (std::to_string(scene) + " facets, polygons, " + std::to_string(scene) + " commands").c_str(),
+                converted);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <FL/fl_ask.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <iostream>
 
+#include "app/StatusLineText.h"
 #include "app/draw/DrawCaches.h"
 #include "app/ports/DialogAlerts.h"
 #include "app/ports/EditorGCodeText.h"
@@ -22,11 +24,14 @@
 #include "app/ports/WindowSelectionInputs.h"
 #include "app/ports/WindowTimers.h"
 #include "app/view/ViewFraming.h"
+#include "files/DroppedPaths.h"
 #include "files/InputFile.h"
+#include "gcode/EstimateSummary.h"
 #include "geometry/STLModel.h"
 #include "ports/Progress.h"
 #include "printer/PrintController.h"
 #include "printer/SerialPorts.h"
+#include "settings/EstimateSettings.h"
 #include "script/LuaScript.h"
 #include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
@@ -60,7 +65,7 @@ ModelViewController::ModelViewController(int x, int y, int w, int h, const char*
     project.rfo.observer = this;
     project.rfo.alerts = alerts_;
     // Until the window is linked, the connection's log goes to standard output.
-    serial.SetUnviewedLog([alerts = dialogAlerts_.get()](const std::string& line) { alerts->Diagnostic(line); });
+    serial.SetUnviewedLog(WriteToStandardOutput);
     process.LoadSettings(::ListSerialPorts());
     SettingsToControls();
     Fl::add_timeout(TimerSeconds, TimerCallback, this);
@@ -128,6 +133,22 @@ void ModelViewController::OnTimer() {
         if (portListTicks_++ % 4 == 0) ListSerialPorts();
     }
     if (visible == gui->PrintTab) gui->PrintTab->redraw();
+    UpdateStatusLine();
+}
+
+void ModelViewController::UpdateStatusLine() {
+    if (!gui || !printerView_) return;
+    StatusLineState state;
+    state.connected = serial.IsConnected();
+    state.connecting = serial.IsConnecting();
+    state.port = process.m_sPortName;
+    state.temperatures = printerView_->NewestTemperatures();
+    state.printing = serial.IsPrinting();
+    state.linesSent = serial.NextLine();
+    state.lines = static_cast<int>(serial.LineCount());
+    state.lastMessage = printerView_->LastMessage();
+    std::string text = StatusLineText(state);
+    if (text != gui->StatusLine->value()) gui->StatusLine->value(text.c_str());
 }
 
 // ---- file commands ----
@@ -146,6 +167,21 @@ void ModelViewController::LoadRFO(const std::string& fileName) {
     project.rfo.LoadProject(fileName, std::cout);
 }
 
+void ModelViewController::LoadDropped(const std::string& dropped) {
+    std::vector<std::string> refused;
+    for (const std::string& path : DroppedPaths(dropped)) {
+        if (IsModelPath(path))
+            ReadStl(path);
+        else if (IsProjectPath(path))
+            LoadRFO(path);
+        else
+            refused.push_back(path);
+    }
+    if (!refused.empty() && alerts_)
+        alerts_->Alert("Not loaded (drop STL models or RFO projects):\n" + JoinedLines(refused));
+    RedrawView();
+}
+
 void ModelViewController::ConvertToGCode() {
     Text().Clear();
     std::string start = process.GCodeStartText, layer = process.GCodeLayerText, end = process.GCodeEndText;
@@ -154,19 +190,27 @@ void ModelViewController::ConvertToGCode() {
         layer = EditorGCodeText(gui->GCodeLayerEditor->buffer()).Text();
         end = EditorGCodeText(gui->GCodeEndEditor->buffer()).Text();
     }
-    // The old commands are gone while the conversion runs.
-    gcode.Commands.clear();
+    // The old commands, and the box of the file they were read from, are gone
+    // while the conversion runs: a converted job has no box.
+    gcode = GCode();
     Converter converter;
     ConversionResult result = converter.ConvertToGCode(process, project, start, layer, end, progress_.get());
-    // The buffer keeps its bounds: only reading a file sets them.
     gcode.Commands = std::move(result.gcode.Commands);
     printOffset = result.printOffset;
     Text().Append(result.text);
     RedrawView();
+    ShowEstimate();
     std::vector<std::string> beforePrinting = ConversionSummary(result.report);
     beforePrinting.insert(beforePrinting.end(), result.warnings.begin(), result.warnings.end());
     if (!result.refusal.empty()) alerts_->Alert("Cannot convert: " + JoinedLines(result.refusal));
     else if (!beforePrinting.empty()) alerts_->Alert(BeforePrinting(beforePrinting));
+}
+
+void ModelViewController::ShowEstimate() {
+    if (!gui) return;
+    std::string line = DescribeEstimate(EstimateText(Text().Text(), EstimateOptionsFrom(process)));
+    for (Fl_Multiline_Output* output : {gui->SimpleEstimateOutput, gui->GCodeEstimateOutput})
+        if (output) output->value(line.c_str());
 }
 
 void ModelViewController::SayLoadProblems() {
@@ -184,6 +228,7 @@ void ErrorBeep() { fl_beep(FL_BEEP_ERROR); }
 void ModelViewController::RunScript(const std::string& script) {
     ::RunScript(script, *this, gcode, Text(), alerts_, ErrorBeep);
     RedrawView();
+    ShowEstimate();
 }
 
 void ModelViewController::AddText(const std::string& text) { Text().Append(text); }
@@ -242,6 +287,10 @@ void ModelViewController::Pause() { if (printer_) printer_->Pause(); }
 void ModelViewController::Continue() { if (printer_) printer_->Continue(); }
 void ModelViewController::FinishPrint() { if (printer_) printer_->FinishPrint(); }
 void ModelViewController::SwitchHeat(bool on, float target) { if (printer_) printer_->SwitchHeat(on, target); }
+void ModelViewController::SwitchBedHeat(bool on, float target) { if (printer_) printer_->SwitchBedHeat(on, target); }
+void ModelViewController::SetSpeedPercent(int percent) { if (printer_) printer_->SetSpeedPercent(percent); }
+void ModelViewController::SetFlowPercent(int percent) { if (printer_) printer_->SetFlowPercent(percent); }
+void ModelViewController::MotorsOff() { if (printer_) printer_->MotorsOff(); }
 void ModelViewController::SetFan(int speed) { if (printer_) printer_->SetFan(speed); }
 void ModelViewController::SetPower(bool on) { if (printer_) printer_->SetPower(on); }
 void ModelViewController::RunExtruder() { if (printer_) printer_->RunExtruder(); }

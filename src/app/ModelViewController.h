@@ -22,6 +22,7 @@ class GCodeText;
 class PrintButtons;
 class PrintController;
 class PrinterView;
+class WindowPrinterView;
 class Progress;
 class SelectionInputs;
 class Timers;
@@ -69,7 +70,13 @@ public:
 
     void ReadStl(const std::string& fileName) override;
     void LoadRFO(const std::string& fileName);
+    // Files dropped on the view (a URI list or paths): each model is added
+    // as "Load STL" adds it, each project loaded as "Load RFO" loads it;
+    // anything else is alerted.
+    void LoadDropped(const std::string& dropped);
     void ConvertToGCode() override;
+    // Shows the estimate of the G-code text in the window's estimate fields.
+    void ShowEstimate();
     // Shows what loading the settings had to replace, if anything.
     void SayLoadProblems();
     void ClearGCode() override;
@@ -104,6 +111,10 @@ public:
     void Continue();
     void FinishPrint();
     void SwitchHeat(bool on, float targetTemperature);
+    void SwitchBedHeat(bool on, float targetTemperature);
+    void SetSpeedPercent(int percent);
+    void SetFlowPercent(int percent);
+    void MotorsOff();
     void SetFan(int speed);
     void SetPower(bool on);
     void RunExtruder();
@@ -132,6 +143,9 @@ public:
     // How often the timer listed the serial ports.
     int PortListings() const { return portListings_; }
     void OnTimer();
+    // The status line's text from the connection, the settings' port and
+    // what the printer view keeps; set when it changed.
+    void UpdateStatusLine();
 
     // The view (ModelViewControllerView.cpp).
     void draw() override;
@@ -145,7 +159,7 @@ private:
 
     MemoryObjectTree tree_;  // until the window's tree is linked
     std::unique_ptr<SelectionInputs> selectionInputs_;
-    std::unique_ptr<PrinterView> printerView_;
+    std::unique_ptr<WindowPrinterView> printerView_;
     std::unique_ptr<PrintButtons> printButtons_;
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Progress> progress_;

@@ -69,7 +69,7 @@ void ModelViewController::draw() {
     glColor3f(0.75f, 0.75f, 1.0f);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     printOffset = PrintOffsetOf(process);
-    DrawScene(process, project, gcode, printOffset, project.rfo.tree ? project.rfo.tree->NthSelected(0) : nullptr);
+    DrawScene(process, project, gcode, printOffset, project.rfo.tree ? project.rfo.tree->NthSelected(1) : nullptr);
     glPopMatrix();
     glFlush();
 }
@@ -128,6 +128,15 @@ int ModelViewController::handle(int event) {
         return 1;
     case FL_KEYDOWN:
     case FL_SHORTCUT:
+        return 1;
+    // Files dragged over the view are taken; the drop arrives as a paste.
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+    case FL_DND_RELEASE:
+        return 1;
+    case FL_PASTE:
+        LoadDropped(std::string(Fl::event_text(), Fl::event_length()));
         return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:

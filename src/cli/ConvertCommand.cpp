@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
+#include "cli/JobOutput.h"
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
 #include "cli/ProjectInput.h"
@@ -15,15 +16,17 @@
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
 #include "files/ReadableFile.h"
+#include "gcode/EstimateSummary.h"
 #include "gcode/GCode.h"
 #include "geometry/Project.h"
+#include "settings/EstimateSettings.h"
 #include "settings/ProcessController.h"
 #include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
 
 namespace {
 
-const char* const kUsage = "usage: vexilo-cli convert [-o OUT.gcode] [--profile NAME] FILE...";
+const char* const kUsage = "usage: vexilo-cli convert [-o OUT.gcode|-] [--profile NAME] FILE...";
 
 struct ConvertOptions {
     std::string output;
@@ -114,6 +117,7 @@ int RunConvert(const Arguments& given) {
         return 2;
     }
     if (options.output.empty()) options.output = ReplaceExtension(options.files.front(), ".gcode");
+    JobOutput output(options.output);
 
     StderrAlerts alerts;
     ProcessController process;
@@ -152,8 +156,9 @@ int RunConvert(const Arguments& given) {
         return 1;
     }
 
-    if (!WriteOutputFile(options.output, result.text)) return 1;
+    if (!output.Write(result.text)) return 1;
     std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), result.gcode.Commands.size(), seconds);
+    std::printf("%s\n", DescribeEstimate(EstimateText(result.text, EstimateOptionsFrom(process))).c_str());
     ReportPerFile(result.report);
     SayWarnings(result.warnings);
     return 0;

@@ -38,13 +38,15 @@ std::string InputThatIs(const std::string& output, const std::vector<std::string
     return "";
 }
 
+bool WriteToOpenFile(int descriptor, const std::string& name, const std::string& bytes) {
+    std::fflush(stdout);
+    errno = 0;
+    if (WriteAllBytes(descriptor, bytes.data(), bytes.size())) return true;
+    return Fail(name, errno != 0 ? std::strerror(errno) : "the output could not be written");
+}
+
 bool WriteOutputFile(const std::string& path, const std::string& bytes) {
-    if (IsStandardOutput(path)) {
-        std::fflush(stdout);
-        errno = 0;
-        if (WriteAllBytes(STDOUT_FILENO, bytes.data(), bytes.size())) return true;
-        return Fail(path, errno != 0 ? std::strerror(errno) : "the output could not be written");
-    }
+    if (IsStandardOutput(path)) return WriteToOpenFile(STDOUT_FILENO, path, bytes);
     std::string why;
     if (ReplaceFileContent(path, bytes, WriteAllBytes, &why) == ReplaceResult::Replaced) return true;
     return Fail(path, why);

@@ -13,3 +13,7 @@ std::string InputThatIs(const std::string& output, const std::vector<std::string
 // standard error which file and why when it cannot; returns whether it
 // wrote.
 bool WriteOutputFile(const std::string& path, const std::string& bytes);
+
+// Writes bytes to an open descriptor; says on standard error, with name for
+// where it leads, why when it cannot.
+bool WriteToOpenFile(int descriptor, const std::string& name, const std::string& bytes);

@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 #include "cli/Commands.h"
 #include "cli/ProfileOption.h"
+#include "cli/ProgressLine.h"
+#include "cli/ProgressText.h"
 #include "ports/StderrAlerts.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
@@ -73,32 +76,42 @@ void CatchInterrupt() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-// One progress line on standard error, kept up to date while it is a terminal.
+// One progress line on standard error, kept up to date while it is a
+// terminal: the job's lines the printer has taken, and the time so far and
+// left.
 class PrintProgress {
 public:
-    PrintProgress() : shown_(isatty(STDERR_FILENO) != 0) {}
+    PrintProgress() : line_(isatty(STDERR_FILENO) != 0) {}
 
-    void SetTotal(std::size_t total) { total_ = total; }
-
-    void Show(int sent) {
-        if (!shown_) return;
+    void Start(std::size_t total) {
+        total_ = total;
+        started_ = std::chrono::steady_clock::now();
+    }
+    // Shown at most every kProgressStep.
+    void Show(const RepRapSerial& serial) {
+        if (!line_.Shown()) return;
         auto now = std::chrono::steady_clock::now();
         if (now - lastShown_ < kProgressStep) return;
         lastShown_ = now;
-        std::fprintf(stderr, "\rPrinting: %d / %zu lines", sent, total_);
-        std::fflush(stderr);
-        drawn_ = true;
+        int taken = std::max(0, serial.NextLine() - serial.Unacknowledged());
+        Draw(static_cast<std::size_t>(taken));
     }
-    void End() {
-        if (drawn_) std::fputc('\n', stderr);
-        drawn_ = false;
+    // Every line of the job went through.
+    void Finish() {
+        if (line_.Shown()) Draw(total_);
+        End();
     }
+    void End() { line_.End(); }
 
 private:
-    bool shown_;
+    void Draw(std::size_t taken) {
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        line_.Show(PrintProgressText(taken, total_, elapsed));
+    }
+
+    ProgressLine line_;
     std::size_t total_ = 0;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point lastShown_{};
+    std::chrono::steady_clock::time_point started_{}, lastShown_{};
 };
 
 // Runs the connection's timers (connect timeout, temperature poll) while a
@@ -167,7 +180,7 @@ int RunPrint(const Arguments& given) {
     StderrAlerts alerts;
     RepRapSerial serial;
     // The connection's log goes to standard output.
-    serial.SetUnviewedLog([&alerts](const std::string& line) { alerts.Diagnostic(line); });
+    serial.SetUnviewedLog(WriteToStandardOutput);
     serial.SetTimers(&timers);
     serial.SetSettings(&settings);
     PrintController controller(serial, settings, &text, &alerts, nullptr, nullptr, &timers);
@@ -191,7 +204,7 @@ int RunPrint(const Arguments& given) {
 
     controller.StartPrint();
     // The connection holds the job now; nothing here restarts it.
-    progress.SetTotal(serial.LineCount());
+    progress.Start(serial.LineCount());
     text.Clear();
     while (!finished) {
         if (interrupted) return Interrupted(controller, progress);
@@ -206,10 +219,10 @@ int RunPrint(const Arguments& given) {
             return Fail(stopped);
         }
         timers.RunDue();
-        progress.Show(serial.NextLine());
+        progress.Show(serial);
         std::this_thread::sleep_for(kLoopStep);
     }
-    progress.End();
+    progress.Finish();
     std::fflush(stdout);
     std::fprintf(stderr, "Print done\n");
     return 0;

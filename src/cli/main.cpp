@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,17 +18,22 @@ struct Command {
 const Command commands[] = {
     {"info", RunInfo, "info FILE..."},
     {"save-settings", RunSaveSettings, "save-settings"},
-    {"convert", RunConvert, "convert [-o OUT.gcode] [--profile NAME] FILE..."},
+    {"convert", RunConvert, "convert [-o OUT.gcode|-] [--profile NAME] FILE..."},
     {"print", RunPrint, "print FILE.gcode --port DEVICE [--baud N] [--profile NAME]"},
     {"script", RunScript, "script FILE.lua [-o OUT.gcode] [--profile NAME]"},
     {"profiles", RunProfiles, "profiles"},
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage:\n");
-    for (const Command& command : commands) std::fprintf(stderr, "  vexilo-cli %s\n", command.usage);
-    return 2;
+// The usage asked for goes to standard output; after a wrong use, to
+// standard error with status 2.
+int Usage(std::FILE* stream) {
+    std::fprintf(stream, "usage:\n");
+    for (const Command& command : commands) std::fprintf(stream, "  vexilo-cli %s\n", command.usage);
+    std::fprintf(stream, "  vexilo-cli --help | --version\n");
+    return stream == stdout ? 0 : 2;
 }
+
+bool AsksForHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
 int Failed(const Command& command, const std::string& why) {
     std::fflush(stdout);
@@ -51,9 +57,20 @@ int Run(const Command& command, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
-    for (const Command& command : commands) {
-        if (std::strcmp(argv[1], command.name) == 0) return Run(command, Arguments(argv + 2, argv + argc));
+    if (argc < 2) return Usage(stderr);
+    if (AsksForHelp(argv[1])) return Usage(stdout);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vexilo-cli %s\n", VEXILO_VERSION);
+        return 0;
     }
-    return Usage();
+    for (const Command& command : commands) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        Arguments args(argv + 2, argv + argc);
+        if (std::any_of(args.begin(), args.end(), AsksForHelp)) {
+            std::printf("usage: vexilo-cli %s\n", command.usage);
+            return 0;
+        }
+        return Run(command, args);
+    }
+    return Usage(stderr);
 }

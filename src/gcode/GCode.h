@@ -19,6 +19,9 @@ public:
     Vector3f BoundsMax{-1e8f, -1e8f, -1e8f};
     Vector3f BoundsCenter{0, 0, 0};
 
+    // Whether the bounds hold a file's box (a file with a move was read).
+    bool HasBounds() const { return BoundsMin.x <= BoundsMax.x; }
+
     // Replaces the commands, the bounds and (when given) the G-code text by
     // the content of a G-code file.  Only a regular file is read.  Returns
     // why the file was not read (it cannot be opened, it is not a regular

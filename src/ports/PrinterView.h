@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ports/TemperatureReading.h"
+
 // What the printer connection shows in the window: the communication, error
 // and echo logs, the two "Connect to printer" buttons, the "Current temp"
 // display, the "Downstream speed multiplier" slider, the progress bar and the
@@ -30,8 +32,16 @@ public:
 
     // Both "Connect to printer" buttons shown pressed (true) or released.
     virtual void SetConnectButtons(bool pressed) = 0;
+    // How connecting goes, in the user's words: "Connecting to P ...",
+    // "Connected to P", or "Not connected" with the reason an attempt
+    // failed.  Views without a place for it leave it.
+    virtual void SetConnectionStatus(const std::string&) {}
     // The "Current temp" display.
     virtual void SetCurrentTemp(const std::string& text) = 0;
+    // What a temperature report read as, after its SetCurrentTemp, when it
+    // held any value (the graph, "Bed temp").  Views that show no more than
+    // the text leave it.
+    virtual void ShowTemperatures(const TemperatureReading&) {}
     // The "Downstream speed multiplier" value (0.01 to 25, 1 = unchanged).
     // Called for every numbered line: keep it cheap.
     virtual float SpeedMultiplier() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The progress bar: conversion layers, print lines.  LetEventsRun gives the
@@ -10,5 +11,7 @@ public:
     virtual void SetMaximum(double maximum) = 0;
     virtual void SetValue(double value) = 0;
     virtual void SetLabel(const std::string& label) = 0;
+    // How many times LetEventsRun will be called, once the work knows it.
+    virtual void SetStepCount(std::size_t) {}
     virtual void LetEventsRun() = 0;
 };

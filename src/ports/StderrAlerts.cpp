@@ -7,7 +7,9 @@ void StderrAlerts::Alert(const std::string& text) {
     std::fflush(stderr);
 }
 
-void StderrAlerts::Diagnostic(const std::string& text) {
+void StderrAlerts::Diagnostic(const std::string& text) { WriteToStandardOutput(text); }
+
+void WriteToStandardOutput(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }

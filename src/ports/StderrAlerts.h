@@ -14,3 +14,7 @@ public:
     void Diagnostic(const std::string& text) override;
     void ErrorDiagnostic(const std::string& text) override;
 };
+
+// Writes text to standard output as given, then flushes it; safe from any
+// thread, and holding on to nothing.
+void WriteToStandardOutput(const std::string& text);

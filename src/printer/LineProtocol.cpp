@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "printer/FirmwareReply.h"
+#include "printer/TemperatureReply.h"
 #include "printer/WireFormat.h"
 
 namespace {
@@ -365,7 +366,7 @@ bool LineProtocol::ReceivedNews(const std::string& line, Steps& steps) {
         Tell(ReplyKind::Notice, line, {}, steps);
     } else if (StartsWith(line, "T:", &rest)) {
         Tell(ReplyKind::Report, line, rest, steps);
-        steps.push_back(TemperatureReport{rest});
+        steps.push_back(TemperatureReport{rest, ReadTemperatures(line)});
     } else if (StartsWith(line, "E: ", &rest)) {
         Tell(ReplyKind::Report, line, std::move(rest), steps);
     } else {
@@ -381,7 +382,7 @@ bool LineProtocol::ReceivedAnswer(const std::string& line, Time now, Steps& step
         HandleAcknowledgement(false, now, steps);
     } else if (StartsWith(line, "ok T:", &rest)) {
         Tell(ReplyKind::Report, line, rest, steps);
-        steps.push_back(TemperatureReport{rest});
+        steps.push_back(TemperatureReport{rest, ReadTemperatures(line)});
         HandleAcknowledgement(true, now, steps);
     } else if (StartsWith(line, "ok ", &rest)) {
         Tell(ReplyKind::OkWithText, line, std::move(rest), steps);

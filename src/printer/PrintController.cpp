@@ -1,5 +1,6 @@
 #include "printer/PrintController.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,18 +61,19 @@ std::vector<std::string> PrintController::JobLines(const std::string& text) { re
 
 void PrintController::StartPrint() {
     if (!serial_.IsConnected()) {
-        Alert("Not connected to printer.\nCannot start printing");
+        RefuseStart("Not connected to printer.\nCannot start printing");
         return;
     }
     std::string job = gcodeText_ ? gcodeText_->Text() : std::string();
     if (std::optional<NoCommandLine> bad = FirstNoCommandLine(job)) {
-        Alert("Line " + std::to_string(bad->number) + " of the G-code is not a command:\n" + bad->text +
-              "\nCannot start printing");
+        RefuseStart("Line " + std::to_string(bad->number) + " of the G-code is not a command:\n" + bad->text +
+                    "\nCannot start printing");
         return;
     }
     LongLines tooLong = FindLongLines(job, settings_.m_iMaxLineLength, view_ ? view_->SpeedMultiplier() : 1.0f);
     if (tooLong.count > 0) {
-        Alert("In the G-code, " + DescribeLongLines(tooLong, settings_.m_iMaxLineLength) + ".\nCannot start printing");
+        RefuseStart("In the G-code, " + DescribeLongLines(tooLong, settings_.m_iMaxLineLength) +
+                    ".\nCannot start printing");
         return;
     }
     SetPauseButton("Pause", false, true);
@@ -133,6 +135,20 @@ void PrintController::FinishPrint() {
 void PrintController::SwitchHeat(bool on, float targetTemperature) {
     SendNow(on ? "M104 S" + FormatNumber(targetTemperature) : std::string("M104 S0"));
 }
+
+void PrintController::SwitchBedHeat(bool on, float targetTemperature) {
+    SendNow(on ? "M140 S" + FormatNumber(targetTemperature) : std::string("M140 S0"));
+}
+
+void PrintController::SetSpeedPercent(int percent) {
+    SendNow("M220 S" + std::to_string(std::clamp(percent, MinSpeedPercent, MaxSpeedPercent)));
+}
+
+void PrintController::SetFlowPercent(int percent) {
+    SendNow("M221 S" + std::to_string(std::clamp(percent, MinFlowPercent, MaxFlowPercent)));
+}
+
+void PrintController::MotorsOff() { SendNow("M84"); }
 
 void PrintController::SetFan(int speed) { SendNow(speed != 0 ? "M106 S" + std::to_string(speed) : "M107"); }
 
@@ -242,7 +258,9 @@ void PrintController::LoadCustomButton(int index) {
 
 void PrintController::TemperaturePoll() {
     if (!settings_.TempReadingEnabled) return;
-    SendNow("M105");
+    // Nobody to ask: the tick only keeps the chain.  While connecting the
+    // question goes out, as a firmware without a greeting answers only it.
+    if (serial_.IsConnected() || serial_.IsConnecting()) SendNow("M105");
     double interval = buttons_ ? settings_.TempUpdateSpeed : NoWindowPollSeconds;
     // A settings file may hold 0 or garbage: never poll faster than the slider allows.
     if (!(interval >= MinPollSeconds)) interval = MinPollSeconds;
@@ -278,6 +296,14 @@ int PrintController::ListSerialPorts() {
 
 void PrintController::Alert(const std::string& text) {
     if (alerts_) alerts_->Alert(text);
+}
+
+// The bar must not go on saying what the work before ended with ("Done").
+void PrintController::RefuseStart(const std::string& why) {
+    Alert(why);
+    if (!view_) return;
+    view_->SetProgressLabel("Not printing");
+    view_->SetProgressValue(0);
 }
 
 void PrintController::SetPrintButton(const std::string& label, bool pressed, bool active) {

@@ -32,6 +32,9 @@ public:
     static constexpr double MinPollSeconds = 0.1;
     static constexpr int ConnectWaitMs = 5000;
     static constexpr int CustomButtonCount = 20;
+    // The firmware's feed rate (M220) and flow (M221) percentages are kept in these ranges.
+    static constexpr int MinSpeedPercent = 10, MaxSpeedPercent = 300;
+    static constexpr int MinFlowPercent = 50, MaxFlowPercent = 150;
 
     PrintController(RepRapSerial& serial, ProcessController& settings, GCodeText* gcodeText, Alerts* alerts,
                     PrintButtons* buttons, PrinterView* view, Timers* timers);
@@ -60,6 +63,10 @@ public:
     void FinishPrint();
 
     void SwitchHeat(bool on, float targetTemperature);
+    void SwitchBedHeat(bool on, float targetTemperature);
+    void SetSpeedPercent(int percent);
+    void SetFlowPercent(int percent);
+    void MotorsOff();
     void SetFan(int speed);
     void SetPower(bool on);
     void RunExtruder();
@@ -73,8 +80,9 @@ public:
     void SaveCustomButton();
     void LoadCustomButton(int index);
 
-    // One tick of the temperature poll: while TempReadingEnabled, "M105" and
-    // the next tick after TempUpdateSpeed seconds.
+    // One tick of the temperature poll: while TempReadingEnabled, "M105"
+    // (unless no printer is connected or connecting) and the next tick after
+    // TempUpdateSpeed seconds.
     void TemperaturePoll();
     // The temperature "Enable" toggle: sets TempReadingEnabled; switched on,
     // it starts one more poll chain with a first tick after 1 second.
@@ -98,6 +106,8 @@ private:
     // A tick of the poll that does nothing once this object is gone.
     std::function<void()> PollWhileAlive();
     void Alert(const std::string& text);
+    // Alerts why a print cannot start, and the progress bar says it did not.
+    void RefuseStart(const std::string& why);
     bool IsAxis(const std::string& axis) const;
     void SetPrintButton(const std::string& label, bool pressed, bool active);
     void SetPauseButton(const std::string& label, bool pressed, bool active);

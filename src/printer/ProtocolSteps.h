@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+#include "ports/TemperatureReading.h"
+
 // What the line protocol hands its caller, in order: facts about what goes
 // out, what came in and what became of the job.  The caller moves the
 // bytes, words the log (ProtocolLog.h) and shows the rest.
@@ -33,9 +35,10 @@ struct ReplyReceived {
     std::string parameter;
 };
 
-// The text for the "Current temp" display.
+// The text for the "Current temp" display, and what it reads as.
 struct TemperatureReport {
     std::string text;
+    TemperatureReading reading;
 };
 
 // The firmware answered: the connection is made.

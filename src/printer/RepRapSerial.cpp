@@ -30,6 +30,9 @@ struct RepRapSerial::Effects {
     void View(RepRapSerial* serial, std::function<void(PrinterView&)> change) {
         steps.push_back([serial, change = std::move(change)] { serial->WithView(change); });
     }
+    void Status(RepRapSerial* serial, std::string text) {
+        View(serial, [text = std::move(text)](PrinterView& view) { view.SetConnectionStatus(text); });
+    }
 };
 
 // Bytes go to the port at once, so that they leave in the order decided;
@@ -50,11 +53,16 @@ struct RepRapSerial::CarryOut {
             effects.Log(&serial, std::move(entry.text), entry.isError);
     }
     void operator()(const TemperatureReport& report) const {
-        effects.View(&serial, [text = report.text](PrinterView& view) { view.SetCurrentTemp(text); });
+        effects.View(&serial, [text = report.text, reading = report.reading](PrinterView& view) {
+            view.SetCurrentTemp(text);
+            if (!reading.Empty()) view.ShowTemperatures(reading);
+        });
     }
     void operator()(const FirmwareAnswered&) const {
         effects.signalConnection = true;
         effects.RefreshConnectButtons(&serial);
+        if (!serial.answeredSinceConnect_) effects.Status(&serial, "Connected to " + serial.portName_);
+        serial.answeredSinceConnect_ = true;
     }
     void operator()(const JobProgress& progress) const {
         effects.View(&serial, [value = progress.nextLine](PrinterView& view) { view.SetProgressValue(value); });
@@ -151,12 +159,15 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
         if (protocol_.Connecting()) return;
         protocol_.ConnectStarted();
         debugMaskSent_.reset();
+        portName_ = portName;
+        answeredSinceConnect_ = false;
         effects.signalConnection = true;
         old = ReplacePortLocked();
         fresh = port_.get();
     }
     closer_.Retire(std::move(old), nullptr);
     effects.Log(this, "Connecting to port: " + portName + " at speed " + std::to_string(speed), false);
+    effects.Status(this, "Connecting to " + portName + " at " + std::to_string(speed) + " ...");
     Apply(effects);
 
     try {
@@ -170,6 +181,7 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
         Effects failed;
         failed.signalConnection = true;
         failed.RefreshConnectButtons(this);
+        failed.Status(this, "Not connected: " + portName + " cannot be opened (" + error.what() + ")");
         Apply(failed);
         return;
     }
@@ -194,12 +206,18 @@ void RepRapSerial::Connect(const std::string& portName, int speed) {
 }
 
 void RepRapSerial::ConnectTimedOut(int id) {
+    std::string portName;
     {
         Lock lock(stateMutex_);
         if (!protocol_.Connecting() || id != timeoutId_) return;
+        portName = portName_;
     }
     LogLine("Connection attempt timed out", false);
     Disconnect();
+    Effects effects;
+    effects.Status(this, "Not connected: no answer within " + std::to_string(static_cast<int>(ConnectTimeoutSeconds)) +
+                             " s from " + portName);
+    Apply(effects);
 }
 
 void RepRapSerial::Disconnect() {
@@ -210,9 +228,11 @@ void RepRapSerial::Disconnect() {
         // "M81" goes out past the flow window: the port closes right after.
         if (protocol_.Connected()) CarryOut{*this, effects}(SendBytes{"M81\n", false});
         protocol_.Disconnected();
+        answeredSinceConnect_ = false;
         effects.signalConnection = true;
         old = ReplacePortLocked();
         effects.RefreshConnectButtons(this);
+        effects.Status(this, "Not connected");
     }
     watch_.Cancel();
     closer_.Retire(std::move(old), [this](const std::string& message) { LogLine(message, true); });
@@ -301,8 +321,10 @@ void RepRapSerial::SendDebugLevelIfChanged() {
 bool RepRapSerial::PortFailedLocked(Effects& effects) {
     if (!port_->HasError()) return false;
     protocol_.PortFailed();
+    answeredSinceConnect_ = false;
     effects.signalConnection = true;
     effects.RefreshConnectButtons(this);
+    effects.Status(this, "Not connected: the port " + portName_ + " failed");
     return true;
 }
 

@@ -186,6 +186,8 @@ private:
     bool debugMaskChanged_ = false;              // set by the user since the start
     std::optional<std::uint16_t> debugMaskSent_;  // on this connection
     int timeoutId_ = 0;
+    std::string portName_;              // of the latest Connect
+    bool answeredSinceConnect_ = false;  // the status says "Connected" already
 
     LogSettings logSettings_;
     std::function<void(const std::string&)> unviewedLog_;

@@ -137,6 +137,11 @@ public:
     // Filament diameter in mm; 0: E is the path length times extrusionFactor,
     // otherwise the filament that fills the bead of a line.
     float FilamentDiameter = 0;
+    // Only the estimate reads these two, never the G-code: the filament's
+    // density in g/cm³ (PLA 1.24), and the acceleration the firmware moves
+    // with, in mm/s² (Marlin's stock 3000).
+    float FilamentDensity = 1.24f;
+    float PrintAcceleration = 3000;
     // Every layer is printed at its top, the first one its own thickness
     // above the bed, rather than at its bottom.
     bool FirstLayerAtLayerHeight = false;

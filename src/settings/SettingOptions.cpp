@@ -247,6 +247,8 @@ std::vector<SettingOption> RaftSwitchAndApronOptions() {
 std::vector<SettingOption> PrinterOptions() {
     return {
         Profiled("FilamentDiameter", K::Float, &P::FilamentDiameter).Range(0, 5),
+        Profiled("FilamentDensity", K::Float, &P::FilamentDensity).Range(0.1, 20),
+        Profiled("PrintAcceleration", K::Float, &P::PrintAcceleration).Range(1, 100000),
         Profiled("FirstLayerAtLayerHeight", K::BoolAsInt, &P::FirstLayerAtLayerHeight),
         Profiled("PerimeterCount", K::Int, &P::PerimeterCount).Range(0, 20),
         Profiled("SolidTopLayers", K::Int, &P::SolidTopLayers).Range(0, 50),

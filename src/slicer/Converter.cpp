@@ -253,6 +253,7 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
     std::vector<LayerStep> steps = LayerSteps(s, low, high, printHeight);
     std::vector<std::optional<ThinCut>> thinCuts = ThinCuts(steps, fileHeights, s.LayerThickness);
     DropLayersAboveTheTops(steps, high, thinCuts);
+    if (progress) progress->SetStepCount(steps.size());
     int threadCount = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // A few layers per thread at a time: the geometry of layers not yet
     // emitted is all that is kept.

@@ -47,6 +47,10 @@ enum class Command {
     FanVoltage,
     Feedback,        // data: 4 errors, 2 info, 1 echo
     Heat,
+    BedHeat,
+    SpeedPercent,
+    FlowPercent,
+    MotorsOff,
     RunExtruder,
     Home,            // data: "X", "Y", "Z" or "ALL"
     Jog,             // data: the axis; the button's label is the distance

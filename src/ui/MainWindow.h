@@ -5,6 +5,7 @@
 
 #include "ui/Command.h"
 
+class Fl_Box;
 class Fl_Button;
 class Fl_Choice;
 class Fl_Double_Window;
@@ -13,6 +14,7 @@ class Fl_Input;
 class Fl_Input_Choice;
 class Fl_Light_Button;
 class Fl_Multi_Browser;
+class Fl_Multiline_Output;
 class Fl_Output;
 class Fl_Progress;
 class Fl_Slider;
@@ -22,6 +24,7 @@ class Fl_Value_Input;
 class Fl_Value_Slider;
 class Fl_Widget;
 class ObjectTreeWidget;
+class TemperatureGraph;
 class ProcessController;
 struct SettingOption;
 
@@ -84,11 +87,19 @@ public:
     }
     Fl_Tabs* MainTabs = nullptr;
     Fl_Progress* ProgressBar = nullptr;
+    // Connection, temperatures, job and the printer's last news, along the
+    // bottom of the window (the controller writes it).
+    static constexpr int StatusLineHeight = 25;
+    Fl_Output* StatusLine = nullptr;
 
     // "Simple"
     Fl_Light_Button* SimpleConnectButton = nullptr;
+    // How connecting went, in words, under the toggle.
+    Fl_Box* SimpleConnectionStatus = nullptr;
     Fl_Input_Choice* SimplePortChoice = nullptr;
     Fl_Value_Input* SimpleSerialSpeed = nullptr;
+    // The estimate of the G-code, under "Load GCode" (also on the "GCode" page).
+    Fl_Multiline_Output* SimpleEstimateOutput = nullptr;
 
     // "Input file"
     Fl_Light_Button* FixSTLButton = nullptr;
@@ -151,6 +162,7 @@ public:
 
     // "GCode"
     Fl_Output* GCodeFileOutput = nullptr;
+    Fl_Multiline_Output* GCodeEstimateOutput = nullptr;  // under the editors
     Fl_Text_Editor* GCodeStartEditor = nullptr;
     Fl_Text_Editor* GCodeLayerEditor = nullptr;
     Fl_Text_Editor* GCodeEndEditor = nullptr;
@@ -201,6 +213,10 @@ public:
     Fl_Light_Button* HeatButton = nullptr;
     Fl_Output* CurrentTempOutput = nullptr;
     Fl_Value_Input* TargetTempInput = nullptr;
+    Fl_Light_Button* BedHeatButton = nullptr;
+    Fl_Output* CurrentBedTempOutput = nullptr;
+    Fl_Value_Input* BedTargetInput = nullptr;
+    Fl_Button* MotorsOffButton = nullptr;
     Fl_Light_Button* RunExtruderButton = nullptr;
     Fl_Light_Button* ReverseButton = nullptr;
     Fl_Value_Slider* DownstreamSpeedSlider = nullptr;
@@ -212,6 +228,11 @@ public:
     Fl_Value_Slider* CustomButtonSelector = nullptr;
     Fl_Input* CustomButtonLabelInput = nullptr;
     Fl_Text_Editor* CustomButtonGCodeEditor = nullptr;
+    // The inner page "Temperature": the graph and the firmware's speed and flow overrides.
+    Fl_Group* TemperaturePage = nullptr;
+    TemperatureGraph* TemperatureGraphWidget = nullptr;
+    Fl_Value_Slider* SpeedPercentSlider = nullptr;
+    Fl_Value_Slider* FlowPercentSlider = nullptr;
     Fl_Light_Button* DebugButton = nullptr;
     Fl_Light_Button* DisplayDebuginFillButton = nullptr;
     Fl_Light_Button* DrawVertexNumbersButton = nullptr;
@@ -236,5 +257,6 @@ private:
     void BuildPrintPage();
     void BuildInteractiveControlPage();
     void BuildCustomButtonsPage();
+    void BuildTemperaturePage();
     void BuildLuaPage();
 };

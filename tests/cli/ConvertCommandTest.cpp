@@ -72,7 +72,9 @@ JobCheck CheckJob(const std::string& gcode, float volumeX, float volumeY, float 
     return check;
 }
 
-const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s\n$");
+// The conversion's line, then the estimate's.
+const std::regex summary("^([0-9]+) layers, ([0-9]+) commands, [0-9]+\\.[0-9]+ s\n"
+                         "estimate: [^\n]*, ([0-9]+) layers, X [^\n]* mm\n$");
 
 }  // namespace
 
@@ -105,6 +107,8 @@ TEST_P(ConvertExample, WritesAJobASeparateReaderAccepts) {
     ASSERT_TRUE(std::regex_match(result.out, match, summary)) << result.out;
     int layers = std::stoi(match[1]);
     EXPECT_NEAR(layers, GetParam().height / 0.4f, 1.0f);
+    EXPECT_EQ(std::stoi(match[3]), layers);  // the default start code extrudes nothing
+    EXPECT_NE(result.out.find("of E (weight unknown: FilamentDiameter is 0)"), std::string::npos);
 
     std::string job = ReadFileBytes(dir.file("job.gcode"));
     EXPECT_EQ(job.size(), GetParam().textSize);
@@ -131,6 +135,28 @@ INSTANTIATE_TEST_SUITE_P(Examples, ConvertExample,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// With a profile the estimate knows the filament: its weight is its length
+// times the section of 1.75 mm filament (2.40528 mm²) times PLA's 1.24 g/cm³.
+// The prime line, 100 mm from X 10 at Y 5 and Z 0.3, is a layer of its own.
+TEST(ConvertCommand, AProfilesEstimateWeighsTheFilament) {
+    TempDir dir;
+    CliResult result =
+        RunCli("convert -o job.gcode --profile marlin-pla-1.75 " + ShellQuote(Example("cube-20mm.stl")), dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    static const std::regex estimate(
+        "\nestimate: ([0-9]+) min [0-9]{2} s, ([0-9.]+) m of filament \\(([0-9.]+) g\\), "
+        "101 layers, X 10\u2013110 Y 5\u201329.8 Z 0.2\u201320 mm\n$");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(result.out, match, estimate)) << result.out;
+    double metres = std::stod(match[2]), grams = std::stod(match[3]);
+    EXPECT_NEAR(grams, metres * 2.40528 * 1.24, 0.05 + 0.005 * 2.40528 * 1.24);
+    // A 20 mm cube with 20 % infill: a few metres, a quarter of an hour.
+    EXPECT_GT(metres, 0.8);
+    EXPECT_LT(metres, 2);
+    EXPECT_GE(std::stoi(match[1]), 10);
+    EXPECT_LT(std::stoi(match[1]), 30);
+}
 
 TEST(ConvertCommand, DefaultOutputReplacesTheExtension) {
     TempDir dir;

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <variant>
@@ -209,14 +210,8 @@ TEST_F(CallbacksTest, JogButtonsMoveByTheirLabel) {
     EXPECT_NE(sent.find("G1 Y10"), std::string::npos) << sent;
 }
 
-std::string chosenPath;
-std::string ChooseStub(const char*, const char*, bool, const char*) { return chosenPath; }
-
 class ProjectCallbacksTest : public GuiFixture {
 protected:
-    ProjectCallbacksTest() { Callbacks::ChooseFile = ChooseStub; }
-    ~ProjectCallbacksTest() override { Callbacks::ChooseFile = previous_; }
-
     // The button of the page with the label.
     Fl_Widget* ButtonLabelled(int page, const char* label) {
         Fl_Group* group = window->MainTabs->child(page)->as_group();
@@ -231,23 +226,37 @@ protected:
         return nullptr;
     }
 
-private:
-    Callbacks::FileChooser previous_ = Callbacks::ChooseFile;
+    StubbedChooser chooser;
 };
 
 TEST_F(ProjectCallbacksTest, LoadStlOnTheSimplePageStartsANewProject) {
     ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 10})));
     for (int i = 0; i < 3; ++i) controller->NewObject();
     ASSERT_EQ(controller->project.rfo.Objects.size(), 3u);
-    chosenPath = dir.file("box.stl");
+    chooser.path = dir.file("box.stl");
     Fl_Widget* load = ButtonLabelled(0, "Load STL");
     ASSERT_NE(load, nullptr);
     load->do_callback();
     ASSERT_EQ(controller->project.rfo.Objects.size(), 1u);
     EXPECT_EQ(controller->project.rfo.Objects[0].files.size(), 1u);
-    chosenPath.clear();  // cancelled: nothing happens
+    chooser.path.clear();  // cancelled: nothing happens
     load->do_callback();
     EXPECT_EQ(controller->project.rfo.Objects.size(), 1u);
+}
+
+// The G-code of the project before is no longer drawn over the new model.
+TEST_F(ProjectCallbacksTest, LoadStlOnTheSimplePageDropsTheOldGCodeDrawing) {
+    ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 10})));
+    WriteFileBytes(dir.file("old.gcode"), "G1 X50 Y60 Z1\nG1 X90 Y80 Z2\n");
+    chooser.path = dir.file("old.gcode");
+    ButtonLabelled(0, "Load GCode")->do_callback();
+    ASSERT_EQ(controller->gcode.Commands.size(), 2u);
+    ASSERT_TRUE(controller->gcode.HasBounds());
+    chooser.path = dir.file("box.stl");
+    ButtonLabelled(0, "Load STL")->do_callback();
+    ASSERT_EQ(controller->project.rfo.Objects.size(), 1u);
+    EXPECT_TRUE(controller->gcode.Commands.empty());
+    EXPECT_FALSE(controller->gcode.HasBounds());
 }
 
 // A pipe or a device chosen in the window (often through a link) is refused
@@ -272,7 +281,7 @@ TEST_F(ProjectCallbacksTest, FilesThatAreNoRegularFileAreRefusedWithAnAlert) {
     for (const Case& c : cases) {
         Fl_Widget* load = ButtonLabelled(c.page, c.button);
         ASSERT_NE(load, nullptr) << c.button;
-        chosenPath = c.path;
+        chooser.path = c.path;
         alerts.texts.clear();
         load->do_callback();
         EXPECT_EQ(alerts.texts, std::vector<std::string>{c.alert}) << c.button;
@@ -323,13 +332,49 @@ TEST_F(ProjectCallbacksTest, SaveSettingsThatCannotBeWrittenAlertsWhy) {
 
 TEST_F(ProjectCallbacksTest, SaveGCodeWritesTheResultOrAlerts) {
     controller->AddText("G28\n");
-    chosenPath = dir.file("out.gcode");
+    chooser.path = dir.file("out.gcode");
     ButtonLabelled(5, "Save Gcode")->do_callback();
     EXPECT_EQ(ReadFileBytes(dir.file("out.gcode")), "G28\n");
-    chosenPath = dir.file("missing/folder/out.gcode");
+    chooser.path = dir.file("missing/folder/out.gcode");
     ButtonLabelled(5, "Save Gcode")->do_callback();
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(alerts.texts[0], "Error saving GCode file, error creating file.");
+}
+
+std::string chosenFolder;
+std::string FolderRecorder(const char* folder, const char*, bool, const char*) {
+    chosenFolder = folder;
+    return "";
+}
+
+// The choosers' own folders are Windows paths: where one does not exist the
+// chooser opens in the current folder rather than on an empty list.
+TEST_F(ProjectCallbacksTest, ChoosersStartInTheCurrentFolderWhenTheirOwnIsMissing) {
+    Callbacks::ChooseFile = FolderRecorder;
+    struct Case {
+        int page;
+        const char* button;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {0, "Load STL", "C:/code/printed-parts"}, {1, "Load STL", "C:/code/printed-parts"},
+        {1, "Load RFO", "C:/code/printed-parts"}, {0, "Load GCode", "\\"},
+        {5, "Load Gcode", "\\"},                 {5, "Save Gcode", "\\"},
+    };
+    for (bool present : {false, true}) {
+        if (present) {
+            std::filesystem::create_directories(dir.file("C:/code/printed-parts"));
+            std::filesystem::create_directories(dir.file("\\"));
+        }
+        for (const Case& c : cases) {
+            Fl_Widget* button = ButtonLabelled(c.page, c.button);
+            ASSERT_NE(button, nullptr) << c.button;
+            chosenFolder = "not asked";
+            button->do_callback();
+            EXPECT_EQ(chosenFolder, present ? std::string(c.folder) : CurrentFolder())
+                << c.button << " on page " << c.page;
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "support/MeshFactory.h"
 #include "support/StlWriter.h"
@@ -135,23 +136,29 @@ TEST_F(ControllerTest, ConversionTakesTheEditorsTexts) {
     EXPECT_FALSE(controller->gcode.Commands.empty());
 }
 
-// A conversion replaces the commands the view draws but not the box of the
-// G-code file read before (only reading sets it), and the view places the
-// print where the conversion did.
-TEST_F(ControllerTest, ConversionReplacesTheCommandsAndKeepsTheBoundsOfTheFileRead) {
-    std::ofstream(dir.file("job.gcode")) << "G1 X10 Y20 Z1\nG1 X30 Y40 Z2\n";
-    ASSERT_EQ(controller->gcode.Read(dir.file("job.gcode"), &controller->Text()), "");
-    ASSERT_EQ(controller->gcode.Commands.size(), 2u);
+// A conversion replaces the commands the view draws, and the box of the
+// G-code read before (a file's, or a script's output read back) goes with
+// them; the view places the print where the conversion did.
+TEST_F(ControllerTest, ConversionReplacesTheCommandsAndTheBoxOfTheGCodeRead) {
     ASSERT_TRUE(WriteStlBinary(dir.file("box.stl"), MakeBox({0, 0, 0}, {10, 10, 2})));
-    controller->ReadStl(dir.file("box.stl"));
+    std::ofstream(dir.file("job.gcode")) << "G1 X10 Y20 Z1\nG1 X30 Y40 Z2\n";
     controller->InitEditors();
-    controller->process.RaftEnable = true;
-    controller->ConvertToGCode();
-    EXPECT_GT(controller->gcode.Commands.size(), 2u);
-    EXPECT_NE(controller->gcode.Commands[0].Position.x, 10);
-    ExpectVector(controller->gcode.BoundsMin, 10, 20, 1);
-    ExpectVector(controller->gcode.BoundsMax, 30, 40, 2);
-    ExpectVector(controller->printOffset, 10 + 1.33f, 10 + 1.33f, 0);
+    auto readFile = [&] { ASSERT_EQ(controller->gcode.Read(dir.file("job.gcode"), &controller->Text()), ""); };
+    auto runScript = [&] { controller->RunScript("base:ClearGCode() base:AddText('G1 X10 Y20 Z1\\nG1 X30 Y40 Z2')"); };
+    for (const std::function<void()>& readGCode : std::vector<std::function<void()>>{readFile, runScript}) {
+        controller->project.rfo.Clear();
+        readGCode();
+        ASSERT_EQ(controller->gcode.Commands.size(), 2u);
+        ExpectVector(controller->gcode.BoundsMin, 10, 20, 1);
+        ExpectVector(controller->gcode.BoundsMax, 30, 40, 2);
+        controller->ReadStl(dir.file("box.stl"));
+        controller->process.RaftEnable = true;
+        controller->ConvertToGCode();
+        EXPECT_GT(controller->gcode.Commands.size(), 2u);
+        EXPECT_NE(controller->gcode.Commands[0].Position.x, 10);
+        EXPECT_FALSE(controller->gcode.HasBounds());
+        ExpectVector(controller->printOffset, 10 + 1.33f, 10 + 1.33f, 0);
+    }
 }
 
 // The defaults convert as they always did; one alert says what a printer

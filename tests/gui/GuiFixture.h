@@ -5,15 +5,32 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppWindow.h"
 #include "app/ModelViewController.h"
+#include "app/callbacks/Callbacks.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+
+// While it lives, every file chooser of the window answers path (empty: the
+// user cancelled), and the toolkit's chooser is not shown.
+class StubbedChooser {
+public:
+    StubbedChooser();
+    ~StubbedChooser();
+    StubbedChooser(const StubbedChooser&) = delete;
+    StubbedChooser& operator=(const StubbedChooser&) = delete;
+
+    std::string path;
+
+private:
+    Callbacks::FileChooser previous_;
+};
 
 // A main window built as the program builds it, in a folder of its own (no
 // settings file: the defaults), linked, with alerts recorded instead of
@@ -42,6 +59,20 @@ protected:
 
     static std::string CurrentFolder();
     static void Chdir(const std::string& folder);
+    // The first control that runs the command, in building order (the
+    // "Simple" page first); null when none does.
+    Fl_Widget* ControlFor(Command command) const;
+    // Runs the window's loop until the condition holds or the time is up;
+    // returns whether it holds.
+    template <typename Condition>
+    static bool RunUntil(Condition condition, int milliseconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Fl::wait(0.01);
+        }
+        return true;
+    }
 
     TempDir dir;
     RecordingAlerts alerts;

@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+#include "ViewPixels.h"
+#include "XTestInput.h"
 #include "geometry/ProjectTree.h"
 #include "ports/MemoryObjectTree.h"
 #include "support/ProjectRecorders.h"
@@ -193,6 +195,43 @@ TEST_F(TreeInWindowTest, ClickingALeafSelectsItAndFillsTheInputs) {
     EXPECT_EQ(window->TranslateX->value(), 7);
     EXPECT_EQ(std::string(window->ObjectNameInput->value()), "bracket");
     EXPECT_EQ(std::string(window->FileLocationInput->value()), "first.stl");
+}
+
+// Clicks the item's label with the mouse of the X server and lets the
+// window handle the click; returns whether the item is then selected.
+bool ClickInTree(ObjectTreeWidget& tree, Fl_Tree_Item* item) {
+    testing::internal::CaptureStdout();
+    XTestInput::ClickAt(&tree, item->label_x() + 5, item->y() + item->h() / 2);
+    for (int i = 0; i < 200 && !item->is_selected(); ++i) Fl::wait(0.01);
+    for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+    testing::internal::GetCapturedStdout();
+    return item->is_selected();
+}
+
+// A user clicks the model's leaf: the view draws the model in the shifted
+// hue; clicking the project's root instead, the model as before.
+TEST_F(TreeInWindowTest, ClickingALeafHighlightsItsModelInTheView) {
+    ASSERT_TRUE(XTestInput::Available());
+    controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");
+    RFO& rfo = controller->project.rfo;
+    ASSERT_EQ(rfo.Objects.size(), 1u);
+    ObjectTreeWidget& tree = *window->RFOBrowser;
+    tree.deselect_all(nullptr, 0);
+    ASSERT_EQ(tree.NthSelected(1), nullptr);
+    window->MainTabs->value(window->MainTabs->child(1));  // "Input file"
+    Show();
+    Pixels plain = ReadView(*controller);
+
+    Fl_Tree_Item* leaf = ObjectTreeWidget::ItemOf(rfo.Objects[0].files[0].node);
+    ASSERT_GT(leaf->h(), 0) << "the leaf is not drawn";
+    ASSERT_TRUE(ClickInTree(tree, leaf));
+    ASSERT_EQ(tree.NthSelected(1), rfo.Objects[0].files[0].node);
+    Pixels highlighted = ReadView(*controller);
+    EXPECT_GT(CountDifferent(plain, highlighted), plain.width * plain.height / 50) << "the selection does not show";
+
+    ASSERT_TRUE(ClickInTree(tree, tree.root()));
+    ASSERT_EQ(tree.NthSelected(1), tree.Root());
+    EXPECT_EQ(CountDifferent(plain, ReadView(*controller)), 0) << "the root is no model to highlight";
 }
 
 }  // namespace

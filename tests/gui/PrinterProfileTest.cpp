@@ -42,16 +42,6 @@ protected:
         return sent;
     }
 
-    template <typename Condition>
-    static bool RunUntil(Condition condition, int milliseconds) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Fl::wait(0.01);
-        }
-        return true;
-    }
-
     static Fl_Widget* ChildLabelled(Fl_Group* group, const std::string& label) {
         for (int i = 0; i < group->children(); ++i) {
             Fl_Widget* child = group->child(i);

@@ -5,24 +5,11 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Multi_Browser.H>
 
-#include <chrono>
-
 #include "support/firmware/FirmwareSimulator.h"
 
 namespace {
 
 using PrintingTest = GuiFixture;
-
-// Runs the window's loop until the condition holds or the time is up.
-template <typename Condition>
-bool RunUntil(Condition condition, int milliseconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Fl::wait(0.01);
-    }
-    return true;
-}
 
 // A firmware without a greeting answers only the temperature poll, a timer
 // of the user-interface thread: Print must keep the loop running while it

@@ -15,54 +15,13 @@
 #include <set>
 #include <vector>
 
+#include "ViewPixels.h"
 #include "geometry/HsvToRgb.h"
 #include "support/PngWriter.h"
 
 namespace {
 
 using ScreenshotTest = GuiFixture;
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;  // rows top to bottom
-};
-
-// The view as it is drawn now, read from the back buffer before the swap.
-Pixels ReadView(ModelViewController& view) {
-    view.make_current();
-    view.draw();
-    glFinish();
-    Pixels pixels{view.w(), view.h(), std::vector<uint8_t>(static_cast<size_t>(view.w()) * view.h() * 3)};
-    std::vector<uint8_t> bottomUp(pixels.rgb.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, view.w(), view.h(), GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    size_t row = static_cast<size_t>(view.w()) * 3;
-    for (int y = 0; y < view.h(); ++y)
-        std::copy_n(bottomUp.begin() + static_cast<long>((view.h() - 1 - y) * row), row,
-                    pixels.rgb.begin() + static_cast<long>(y * row));
-    return pixels;
-}
-
-// Pixels within `tolerance` of the colour in every channel.
-int CountNear(const Pixels& pixels, const RgbColor& colour, int tolerance) {
-    int count = 0;
-    for (size_t i = 0; i + 2 < pixels.rgb.size(); i += 3) {
-        int r = pixels.rgb[i], g = pixels.rgb[i + 1], b = pixels.rgb[i + 2];
-        if (std::abs(r - static_cast<int>(colour.r * 255)) <= tolerance &&
-            std::abs(g - static_cast<int>(colour.g * 255)) <= tolerance &&
-            std::abs(b - static_cast<int>(colour.b * 255)) <= tolerance)
-            ++count;
-    }
-    return count;
-}
-
-int CountDifferent(const Pixels& a, const Pixels& b) {
-    int count = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
-        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++count;
-    return count;
-}
 
 TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
     controller->ReadStl(std::string(VEXILO_SOURCE_DIR) + "/examples/cube-with-hole.stl");

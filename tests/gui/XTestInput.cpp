@@ -10,10 +10,9 @@ namespace XTestInput {
 
 namespace {
 
-// Where the widget's middle is on the screen.
-void ScreenPoint(Fl_Widget* widget, int& x, int& y) {
+// Where a point of the widget's top window is on the screen.
+void ScreenPoint(Fl_Widget* widget, int inWindowX, int inWindowY, int& x, int& y) {
     Fl_Window* window = widget->top_window();
-    int inWindowX = widget->x() + widget->w() / 2, inWindowY = widget->y() + widget->h() / 2;
     Window child;
     XTranslateCoordinates(fl_display, fl_xid(window), RootWindow(fl_display, fl_screen), inWindowX, inWindowY, &x, &y,
                           &child);
@@ -27,9 +26,11 @@ bool Available() {
     return XTestQueryExtension(fl_display, &event, &error, &major, &minor) != 0;
 }
 
-void Click(Fl_Widget* widget) {
+void Click(Fl_Widget* widget) { ClickAt(widget, widget->x() + widget->w() / 2, widget->y() + widget->h() / 2); }
+
+void ClickAt(Fl_Widget* widget, int inWindowX, int inWindowY) {
     int x = 0, y = 0;
-    ScreenPoint(widget, x, y);
+    ScreenPoint(widget, inWindowX, inWindowY, x, y);
     XTestFakeMotionEvent(fl_display, fl_screen, x, y, CurrentTime);
     XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
     XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);

@@ -14,6 +14,8 @@ namespace XTestInput {
 bool Available();
 // Moves the pointer to the middle of the widget and clicks button 1.
 void Click(Fl_Widget* widget);
+// Clicks button 1 at a point of the widget's top window (window pixels).
+void ClickAt(Fl_Widget* widget, int x, int y);
 // Presses and releases the key of an X key symbol name ("Down", "Return").
 void Key(const std::string& keysymName);
 

@@ -52,6 +52,30 @@ const CommandCase commandCases[] = {
      {"M104 S187.5"}, {}},
     {"HeatOff", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SwitchHeat(false, 185); },
      {"M104 S0"}, {}},
+    {"BedHeatOn", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SwitchBedHeat(true, 60); },
+     {"M140 S60"}, {}},
+    {"BedHeatOnFraction",
+     [](ProcessController&, PrintController& c, RecordingButtons&) { c.SwitchBedHeat(true, 72.5f); }, {"M140 S72.5"},
+     {}},
+    {"BedHeatOff", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SwitchBedHeat(false, 60); },
+     {"M140 S0"}, {}},
+    {"SpeedPercent", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SetSpeedPercent(150); },
+     {"M220 S150"}, {}},
+    {"SpeedPercentKeptInRange",
+     [](ProcessController&, PrintController& c, RecordingButtons&) {
+         c.SetSpeedPercent(0);
+         c.SetSpeedPercent(1000);
+     },
+     {"M220 S10", "M220 S300"}, {}},
+    {"FlowPercent", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SetFlowPercent(95); },
+     {"M221 S95"}, {}},
+    {"FlowPercentKeptInRange",
+     [](ProcessController&, PrintController& c, RecordingButtons&) {
+         c.SetFlowPercent(-20);
+         c.SetFlowPercent(400);
+     },
+     {"M221 S50", "M221 S150"}, {}},
+    {"MotorsOff", [](ProcessController&, PrintController& c, RecordingButtons&) { c.MotorsOff(); }, {"M84"}, {}},
     {"FanOn", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SetFan(255); }, {"M106 S255"}, {}},
     {"FanOff", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SetFan(0); }, {"M107"}, {}},
     {"PowerOn", [](ProcessController&, PrintController& c, RecordingButtons&) { c.SetPower(true); }, {"M80"}, {}},

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <memory>
 #include <mutex>
 
 #include "ProtocolFixture.h"
@@ -106,18 +107,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeedMultiplierOnTheWire,
 TEST_F(RepRapSerialTest, NoWindowMeansNoSpeedMultiplier) {
     FirmwareSimulator firmware(Mute());
     serial->SetView(nullptr);
-    std::mutex linesMutex;
-    std::string unviewed;
-    serial->SetUnviewedLog([&](const std::string& line) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        unviewed += line;
+    // Shared with the serial threads, which may still hold a copy of the
+    // function after the test has ended.
+    struct Collected {
+        std::mutex mutex;
+        std::string lines;
+    };
+    auto collected = std::make_shared<Collected>();
+    serial->SetUnviewedLog([collected](const std::string& line) {
+        std::lock_guard<std::mutex> lock(collected->mutex);
+        collected->lines += line;
     });
     testing::internal::CaptureStdout();
     ConnectToMute(firmware);
     serial->SendNumbered("G1 X5 F1500", 0);
     ASSERT_TRUE(WaitForWireLines(firmware, 2));
     std::string out = testing::internal::GetCapturedStdout();
-    serial->SetUnviewedLog(nullptr);
+    std::string unviewed;
+    {
+        std::lock_guard<std::mutex> lock(collected->mutex);
+        unviewed = collected->lines;
+    }
     EXPECT_EQ(WireLines(firmware)[1], "N0 G1 X5 F1500 *" + std::to_string(XorOf("N0 G1 X5 F1500 ")));
     // Without a window the log goes to the front end's unviewed log; the
     // connection itself writes nothing.
@@ -235,6 +245,39 @@ TEST_F(RepRapSerialTest, EchoLinesInAnyCaseGoToTheEchoLog) {
 TEST_F(RepRapSerialTest, TemperatureReportsWhileHeatingShowTheTemperature) {
     Reply(" T:187.50 /200.00 B:60.00 /60.00 @:127 B@:0\n");
     EXPECT_EQ(view.CurrentTemp(), "187.50 /200.00 B:60.00 /60.00 @:127 B@:0");
+    std::vector<TemperatureReading> readings = view.Temperatures();
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].nozzle, 187.5);
+    EXPECT_EQ(readings[0].nozzleTarget, 200.0);
+    EXPECT_EQ(readings[0].bed, 60.0);
+    EXPECT_EQ(readings[0].bedTarget, 60.0);
+}
+
+// A report whose numbers cannot be read still shows its text, and adds no reading.
+TEST_F(RepRapSerialTest, AnUnreadableTemperatureReportAddsNoReading) {
+    Reply("T:?? /?? B:\nok T:\n");
+    EXPECT_EQ(view.CurrentTemp(), "");
+    EXPECT_TRUE(view.Temperatures().empty());
+    EXPECT_TRUE(serial->IsConnected());
+}
+
+// The simulator reports its bed once asked to; the bed target set with
+// M140 comes back in the next reply's reading.
+TEST_F(RepRapSerialTest, TheBedTargetComesBackInTheReading) {
+    FirmwareSimulator::Options options;
+    options.temperature = 190.0f;
+    options.bedTemperature = 58.5f;
+    FirmwareSimulator firmware(options);
+    ConnectTo(firmware);
+    serial->SendNow("M140 S60");
+    serial->SendNow("M105");
+    ASSERT_TRUE(view.WaitFor(3000, [](const ViewRecorder& v) {
+        return !v.temperatures.empty() && v.temperatures.back().bedTarget == 60.0;
+    })) << view.CurrentTemp();
+    TemperatureReading reading = view.Temperatures().back();
+    EXPECT_EQ(reading.nozzle, 190.0);
+    EXPECT_EQ(reading.bed, 58.5);
+    EXPECT_EQ(view.CurrentTemp(), "190.0 /0.0 B:58.5 /60.0");
 }
 
 TEST_F(RepRapSerialTest, ControlCodeOneIsLoggedAndDropped) {

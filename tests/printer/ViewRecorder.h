@@ -45,6 +45,9 @@ public:
         Change([&] { connectButtons.push_back(pressed); });
     }
     void SetCurrentTemp(const std::string& text) override { Change([&] { currentTemp = text; }); }
+    void ShowTemperatures(const TemperatureReading& reading) override {
+        Change([&] { temperatures.push_back(reading); });
+    }
     float SpeedMultiplier() override {
         std::lock_guard<std::mutex> lock(mutex_);
         return multiplier;
@@ -60,6 +63,7 @@ public:
     std::vector<std::string> Echoes() const { return Read([&] { return echoes; }); }
     std::vector<bool> ConnectButtons() const { return Read([&] { return connectButtons; }); }
     std::string CurrentTemp() const { return Read([&] { return currentTemp; }); }
+    std::vector<TemperatureReading> Temperatures() const { return Read([&] { return temperatures; }); }
     std::string ProgressLabel() const { return Read([&] { return progressLabel; }); }
     double ProgressValue() const { return Read([&] { return progressValue; }); }
     int PrintsFinished() const { return Read([&] { return printsFinished; }); }
@@ -91,6 +95,7 @@ public:
     std::vector<std::string> echoes;
     std::vector<bool> connectButtons;
     std::string currentTemp;
+    std::vector<TemperatureReading> temperatures;
     std::string progressLabel;
     double progressMaximum = 0;
     double progressValue = 0;

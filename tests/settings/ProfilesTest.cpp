@@ -80,6 +80,7 @@ double Word(const std::string& command, char letter) {
 struct ShippedProfile {
     const char* name;
     float filament;
+    float density;  // g/cm³
     float retractLength, retractSpeed;
     int fanLayer, fanSpeed;
     float maxSpeedXY;
@@ -89,9 +90,9 @@ struct ShippedProfile {
 };
 
 const ShippedProfile kShipped[] = {
-    {"marlin-pla-1.75", 1.75f, 0.8f, 2100, 2, 255, 2700, "200", "60", "G1 E-2 F2100"},
-    {"marlin-pla-2.85", 2.85f, 0.6f, 1800, 2, 255, 2700, "200", "60", "G1 E-1.5 F1800"},
-    {"marlin-petg-1.75", 1.75f, 1.0f, 1800, 3, 128, 2400, "240", "80", "G1 E-2 F1800"},
+    {"marlin-pla-1.75", 1.75f, 1.24f, 0.8f, 2100, 2, 255, 2700, "200", "60", "G1 E-2 F2100"},
+    {"marlin-pla-2.85", 2.85f, 1.24f, 0.6f, 1800, 2, 255, 2700, "200", "60", "G1 E-1.5 F1800"},
+    {"marlin-petg-1.75", 1.75f, 1.27f, 1.0f, 1800, 3, 128, 2400, "240", "80", "G1 E-2 F1800"},
 };
 
 TEST_F(ProfilesTest, TheShippedProfilesAreListedAndFoundInTheSourceTree) {
@@ -116,6 +117,8 @@ TEST_F(ProfilesTest, EveryShippedProfileLoadsWithoutAProblemAndGivesItsValues) {
         EXPECT_TRUE(p.FirstLayerAtLayerHeight);
         EXPECT_FLOAT_EQ(p.ExtrudedMaterialWidth, 0.45f);
         EXPECT_FLOAT_EQ(p.FilamentDiameter, expected.filament);
+        EXPECT_FLOAT_EQ(p.FilamentDensity, expected.density);
+        EXPECT_FLOAT_EQ(p.PrintAcceleration, 3000);
         EXPECT_FLOAT_EQ(p.extrusionFactor, 1);
         EXPECT_FALSE(p.UseIncrementalEcode);  // relative E, as the start code's M83 says
         EXPECT_FALSE(p.Use3DGcode);

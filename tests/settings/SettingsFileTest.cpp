@@ -54,8 +54,8 @@ std::vector<std::string> WrittenKeys() {
         "GCodeMoveVal", "Highlight", "NormalsLength", "EndPointSize", "TempUpdateSpeed", "DisplayGCode",
         "LuminanceShowsSpeed", "RaftEnable", "ApronEnable", "ApronPreview", "ApronSize", "ApronHeight",
         "ApronCoverageX", "ApronCoverageY", "ApronDistanceToObject", "ApronInfillDistance", "FilamentDiameter",
-        "FirstLayerAtLayerHeight", "PerimeterCount", "SolidTopLayers", "SolidBottomLayers", "RetractLength",
-        "RetractSpeed", "RetractMinTravel", "FanLayer", "FanSpeed", "m_iMaxLineLength", "ShrinkFast", "ShrinkNice"};
+        "FilamentDensity", "PrintAcceleration", "FirstLayerAtLayerHeight", "PerimeterCount", "SolidTopLayers",
+        "SolidBottomLayers", "RetractLength", "RetractSpeed", "RetractMinTravel", "FanLayer", "FanSpeed", "m_iMaxLineLength", "ShrinkFast", "ShrinkNice"};
     keys.insert(keys.end(), std::begin(rest), std::end(rest));
     return keys;
 }

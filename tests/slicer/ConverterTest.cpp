@@ -19,9 +19,11 @@ public:
     void SetMaximum(double maximum) override { maxima.push_back(maximum); }
     void SetValue(double value) override { values.push_back(value); }
     void SetLabel(const std::string& label) override { labels.push_back(label); }
+    void SetStepCount(std::size_t steps) override { stepCounts.push_back(steps); }
     void LetEventsRun() override { ++eventRuns; }
     std::vector<double> maxima, values;
     std::vector<std::string> labels;
+    std::vector<std::size_t> stepCounts;
     int eventRuns = 0;
 };
 
@@ -107,6 +109,7 @@ TEST(ConverterTest, SliceAndPrintHeightsAreReckonedAfreshForEveryLayer) {
     EXPECT_EQ(run.progress.labels, (std::vector<std::string>{"Converting", "Done"}));
     EXPECT_EQ(run.progress.maxima, (std::vector<double>{10}));
     EXPECT_EQ(run.progress.eventRuns, 25);
+    EXPECT_EQ(run.progress.stepCounts, (std::vector<std::size_t>{25}));
     EXPECT_EQ(Occurrences(run.text, "LAYER"), 25u);
     EXPECT_EQ(run.text.rfind("START\n", 0), 0u);
     EXPECT_EQ(run.text.substr(run.text.size() - 4), "END\n");

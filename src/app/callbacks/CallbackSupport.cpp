@@ -2,6 +2,9 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "app/callbacks/Callbacks.h"
@@ -37,5 +40,12 @@ std::string ToolkitChooser(const char* folder, const char* pattern, bool newFile
 }  // namespace
 
 FileChooser ChooseFile = ToolkitChooser;
+
+std::string ChooseFileFrom(const char* folder, const char* pattern, bool newFile, const char* title) {
+    std::error_code error;
+    std::string start = folder;
+    if (!std::filesystem::is_directory(start, error)) start = std::filesystem::current_path(error).string();
+    return ChooseFile(start.c_str(), pattern, newFile, title);
+}
 
 }  // namespace Callbacks

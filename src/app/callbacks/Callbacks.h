@@ -88,6 +88,10 @@ void FanOn(Fl_Widget* widget, void*);
 void FanVoltage(Fl_Widget* widget, void*);
 void Feedback(Fl_Widget* widget, void* flag);  // flag: 4 errors, 2 info, 1 echo
 void Heat(Fl_Widget* widget, void*);
+void BedHeat(Fl_Widget* widget, void*);  // with the "Bed target" value
+void SpeedPercent(Fl_Widget* widget, void*);
+void FlowPercent(Fl_Widget* widget, void*);
+void MotorsOff(Fl_Widget* widget, void*);
 void RunExtruder(Fl_Widget* widget, void*);
 void Home(Fl_Widget* widget, void* axis);          // "X", "Y", "Z" or "ALL"
 void Jog(Fl_Widget* widget, void* axis);           // the button's label is the distance
@@ -108,5 +112,8 @@ void WireControls(MainWindow& window);
 // The file dialog every chooser goes through: the chosen path, or empty.
 using FileChooser = std::string (*)(const char* folder, const char* pattern, bool newFile, const char* title);
 extern FileChooser ChooseFile;
+// ChooseFile in the folder when it exists, else in the current folder (the
+// choosers' own folders are Windows paths).
+std::string ChooseFileFrom(const char* folder, const char* pattern, bool newFile, const char* title);
 
 }  // namespace Callbacks

@@ -76,6 +76,10 @@ Fl_Callback* CommandCallback(Command command) {
         case Command::FanVoltage: return FanVoltage;
         case Command::Feedback: return Feedback;
         case Command::Heat: return Heat;
+        case Command::BedHeat: return BedHeat;
+        case Command::SpeedPercent: return SpeedPercent;
+        case Command::FlowPercent: return FlowPercent;
+        case Command::MotorsOff: return MotorsOff;
         case Command::RunExtruder: return RunExtruder;
         case Command::Home: return Home;
         case Command::Jog: return Jog;

@@ -23,16 +23,17 @@ std::string EditorText(Fl_Text_Editor* editor) { return EditorGCodeText(editor->
 }  // namespace
 
 void LoadStlIntoNewProject(Fl_Widget* widget, void*) {
-    std::string path = ChooseFile(StlFolder, "*.stl", false, "Choose STL");
+    std::string path = ChooseFileFrom(StlFolder, "*.stl", false, "Choose STL");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     controller.project.rfo.Clear();
+    controller.gcode = GCode();  // the old project's job is not drawn over the new model
     controller.ReadStl(path);
     controller.RedrawView();
 }
 
 void LoadStl(Fl_Widget* widget, void*) {
-    std::string path = ChooseFile(StlFolder, "*.stl", false, "Choose STL");
+    std::string path = ChooseFileFrom(StlFolder, "*.stl", false, "Choose STL");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     controller.ReadStl(path);
@@ -40,7 +41,7 @@ void LoadStl(Fl_Widget* widget, void*) {
 }
 
 void LoadGCode(Fl_Widget* widget, void*) {
-    std::string path = ChooseFile(GCodeFolder, "*.gcode", false, "Choose GCode");
+    std::string path = ChooseFileFrom(GCodeFolder, "*.gcode", false, "Choose GCode");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     std::string unread = controller.gcode.Read(path, &controller.Text());
@@ -48,12 +49,13 @@ void LoadGCode(Fl_Widget* widget, void*) {
         controller.AlertsPort()->Alert("Error reading file: " + path + ": " + unread);
     WindowOf(widget).GCodeFileOutput->value(path.c_str());
     controller.RedrawView();
+    controller.ShowEstimate();
 }
 
 void Convert(Fl_Widget* widget, void*) { ControllerOf(widget).ConvertToGCode(); }
 
 void SaveGCode(Fl_Widget* widget, void*) {
-    std::string path = ChooseFile(GCodeFolder, "*.gcode", true, "Choose GCode filename");
+    std::string path = ChooseFileFrom(GCodeFolder, "*.gcode", true, "Choose GCode filename");
     if (path.empty()) return;
     ModelViewController& controller = ControllerOf(widget);
     SaveResultText(path, controller.Text(), controller.AlertsPort());

@@ -80,6 +80,17 @@ void Heat(Fl_Widget* widget, void*) {
                                     static_cast<float>(WindowOf(widget).TargetTempInput->value()));
 }
 
+void BedHeat(Fl_Widget* widget, void*) {
+    ControllerOf(widget).SwitchBedHeat(ButtonValue(widget) != 0,
+                                       static_cast<float>(WindowOf(widget).BedTargetInput->value()));
+}
+
+void SpeedPercent(Fl_Widget* widget, void*) { ControllerOf(widget).SetSpeedPercent(static_cast<int>(Value(widget))); }
+
+void FlowPercent(Fl_Widget* widget, void*) { ControllerOf(widget).SetFlowPercent(static_cast<int>(Value(widget))); }
+
+void MotorsOff(Fl_Widget* widget, void*) { ControllerOf(widget).MotorsOff(); }
+
 void RunExtruder(Fl_Widget* widget, void*) { ControllerOf(widget).RunExtruder(); }
 
 void Home(Fl_Widget* widget, void* axis) { ControllerOf(widget).Home(static_cast<const char*>(axis)); }

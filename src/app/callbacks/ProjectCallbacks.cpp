@@ -47,7 +47,7 @@ void Duplicate(Fl_Widget* widget, void*) { ControllerOf(widget).DuplicateSelecte
 void SaveRfo(Fl_Widget* widget, void*) { ControllerOf(widget).project.rfo.SaveFile("test.xml"); }
 
 void LoadRfo(Fl_Widget* widget, void*) {
-    std::string path = ChooseFile("C:/code/printed-parts", "*.xml", false, "Choose RFO file");
+    std::string path = ChooseFileFrom("C:/code/printed-parts", "*.xml", false, "Choose RFO file");
     if (!path.empty()) ControllerOf(widget).LoadRFO(path);
 }
 

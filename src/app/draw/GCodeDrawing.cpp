@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/draw/ArrayDrawing.h"
 #include "app/draw/DrawCaches.h"
+#include "app/draw/DrawingPath.h"
 #include "app/draw/WireBox.h"
 #include "gcode/GCode.h"
 #include "geometry/HsvToRgb.h"
@@ -111,18 +113,18 @@ const GCodeArrays& ArraysOf(const GCode& gcode, const ProcessController& s) {
 void DrawLines(const std::vector<float>& ends, float width) {
     if (ends.empty()) return;
     glLineWidth(width);
-    glInterleavedArrays(GL_C3F_V3F, 0, ends.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() / 6));
+    DrawInterleaved(GL_C3F_V3F, ends, GL_LINES);
 }
 
 }  // namespace
 
 void DrawGCode(const GCode& gcode, const ProcessController& s) {
     const GCodeArrays& arrays = ArraysOf(gcode, s);
+    if (CurrentDrawingPath() == DrawingPath::Fast) glDisable(GL_POINT_SMOOTH);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     DrawLines(arrays.thin, 1);
     DrawLines(arrays.thick, 3);
     glPopClientAttrib();
     glLineWidth(1);
-    DrawWireBox(gcode.BoundsMin, gcode.BoundsMax);
+    if (gcode.HasBounds()) DrawWireBox(gcode.BoundsMin, gcode.BoundsMax);
 }

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/draw/ArrayDrawing.h"
 #include "app/draw/DrawCaches.h"
+#include "app/draw/DrawingPath.h"
 #include "app/draw/GlSliceDrawing.h"
 #include "app/draw/WireBox.h"
 #include "geometry/HsvToRgb.h"
@@ -67,8 +69,7 @@ void DrawPolygons(const STLModel& model) {
     const std::vector<float>& arrays = ArraysOf(model);
     if (arrays.empty()) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glInterleavedArrays(GL_N3F_V3F, 0, arrays.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(arrays.size() / 6));
+    DrawInterleaved(GL_N3F_V3F, arrays, GL_TRIANGLES);
     glPopClientAttrib();
 }
 
@@ -117,7 +118,10 @@ void DrawEndpoints(const STLModel& model, const ProcessController& s) {
 
 void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
     glEnable(GL_LIGHTING);
-    glEnable(GL_POINT_SMOOTH);
+    if (CurrentDrawingPath() == DrawingPath::Fast)
+        glDisable(GL_POINT_SMOOTH);
+    else
+        glEnable(GL_POINT_SMOOTH);
     SetMaterial(HsvToRgb(s.PolygonHue, s.PolygonSat, s.PolygonVal), alpha, s.Highlight);
     glEnable(GL_POLYGON_OFFSET_FILL);
     if (s.DisplayPolygons) DrawPolygons(model);
@@ -127,6 +131,7 @@ void DrawModel(const STLModel& model, const ProcessController& s, float alpha) {
     if (s.DisplayWireframe) DrawWireframe(model, s, alpha);
     glDisable(GL_LIGHTING);
     if (s.DisplayNormals) DrawNormals(model, s);
+    glEnable(GL_POINT_SMOOTH);  // the endpoints and the slice preview's points
     if (s.DisplayEndpoints) DrawEndpoints(model, s);
     glDisable(GL_DEPTH_TEST);
     if (s.DisplayCuttingPlane) {

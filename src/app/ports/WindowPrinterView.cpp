@@ -1,16 +1,20 @@
 #include "app/ports/WindowPrinterView.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Multi_Browser.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <cstdio>
 #include <memory>
 
 #include "app/ports/GuiLock.h"
+#include "app/ports/WindowProgress.h"
 #include "ui/MainWindow.h"
+#include "ui/TemperatureGraph.h"
 
 namespace {
 
@@ -28,6 +32,18 @@ void Trim(Fl_Multi_Browser* list, int linesKept) {
     while (list->size() > linesKept) list->remove(1);
 }
 
+// The text of a log line after its time stamp and kind ("12:00:00 Send >>").
+std::string Message(const std::string& line) {
+    std::string::size_type marker = line.find(">>");
+    return marker == std::string::npos ? line : line.substr(marker + 2);
+}
+
+bool IsTraffic(const std::string& message) {
+    for (const char* prefix : {"SendData:", "Sending:", "Received:"})
+        if (message.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void WindowPrinterView::AddLogLine(const std::string& text, bool isError, int linesKept) {
@@ -39,6 +55,8 @@ void WindowPrinterView::AddLogLine(const std::string& text, bool isError, int li
         window_.CommunicationLog->select(window_.CommunicationLog->size());
         Append(window_.ErrorLog, line, autoScroll);
     }
+    std::string message = Message(line);
+    if (isError || !IsTraffic(message)) lastMessage_ = message;
     Trim(window_.CommunicationLog, linesKept);
     Trim(window_.ErrorLog, linesKept);
     Trim(window_.EchoLog, linesKept);
@@ -46,7 +64,9 @@ void WindowPrinterView::AddLogLine(const std::string& text, bool isError, int li
 
 void WindowPrinterView::AddEchoLine(const std::string& text) {
     GuiLock lock;
-    Append(window_.EchoLog, WithoutLineEnd(text), window_.AutoScrollButton->value() != 0);
+    std::string line = WithoutLineEnd(text);
+    lastMessage_ = Message(line);
+    Append(window_.EchoLog, line, window_.AutoScrollButton->value() != 0);
     window_.EchoLog->redraw();
 }
 
@@ -61,9 +81,28 @@ void WindowPrinterView::SetConnectButtons(bool pressed) {
     window_.SimpleConnectButton->value(pressed);
 }
 
+void WindowPrinterView::SetConnectionStatus(const std::string& text) {
+    GuiLock lock;
+    window_.SimpleConnectionStatus->copy_label(text.c_str());
+    window_.SimpleConnectionStatus->redraw();
+}
+
 void WindowPrinterView::SetCurrentTemp(const std::string& text) {
     GuiLock lock;
     window_.CurrentTempOutput->value(text.c_str());
+}
+
+void WindowPrinterView::ShowTemperatures(const TemperatureReading& reading) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    GuiLock lock;
+    history_.Add(seconds, reading);
+    newest_.Merge(reading);
+    window_.TemperatureGraphWidget->SetSamples(history_.Samples());
+    if (reading.bed) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", *reading.bed);
+        window_.CurrentBedTempOutput->value(text);
+    }
 }
 
 float WindowPrinterView::SpeedMultiplier() {
@@ -84,9 +123,8 @@ void WindowPrinterView::SetProgressValue(double value) {
 
 void WindowPrinterView::SetProgressLabel(const std::string& label) {
     GuiLock lock;
-    progressLabel_ = label;
-    window_.ProgressBar->label(progressLabel_.c_str());
-    window_.ProgressBar->redraw();
+    if (label == "Print done") lastMessage_ = label;
+    RelabelBar(*window_.ProgressBar, progressLabel_, label);
 }
 
 namespace {

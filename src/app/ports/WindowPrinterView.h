@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "ports/PrinterView.h"
+#include "printer/TemperatureHistory.h"
 
 class MainWindow;
 
@@ -21,7 +23,13 @@ public:
     void AddEchoLine(const std::string& line) override;
     void ClearLog() override;
     void SetConnectButtons(bool pressed) override;
+    // Under the "Simple" page's toggle.
+    void SetConnectionStatus(const std::string& text) override;
     void SetCurrentTemp(const std::string& text) override;
+    // Into the history the graph shows, and the bed's value into "Bed temp".
+    // The graph is drawn with the "Print" page, which the controller's timer
+    // redraws four times a second while it is shown.
+    void ShowTemperatures(const TemperatureReading& reading) override;
     float SpeedMultiplier() override;
     void SetProgressMaximum(double maximum) override;
     void SetProgressValue(double value) override;
@@ -29,8 +37,19 @@ public:
     void PrintFinished() override {}
     void PrintStopped(const std::string& reason) override;
 
+    // For the status line, read on the user-interface thread (which holds
+    // the toolkit's lock): the newest value of each temperature, and the
+    // printer's last news (an echo, an error line, a connection attempt or
+    // its end; not the lines sent and answered).
+    TemperatureReading NewestTemperatures() const { return newest_; }
+    std::string LastMessage() const { return lastMessage_; }
+
 private:
     MainWindow& window_;
     std::function<void(const std::string&)> stopped_;
     std::string progressLabel_;
+    TemperatureHistory history_;  // these three under the toolkit's lock
+    TemperatureReading newest_;
+    std::string lastMessage_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

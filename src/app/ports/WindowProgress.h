@@ -6,6 +6,11 @@
 
 class Fl_Progress;
 
+// Gives the bar a new label, kept in `kept`.  The label stands outside the
+// bar, where the bar's own redraw does not reach: the window repaints what
+// lies behind the old text and the new.
+void RelabelBar(Fl_Progress& bar, std::string& kept, const std::string& label);
+
 // The "Progress:" bar above the view.
 class WindowProgress : public Progress {
 public:

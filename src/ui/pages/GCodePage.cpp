@@ -4,6 +4,7 @@
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include "ui/EstimateOutput.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
@@ -14,9 +15,9 @@ using namespace WidgetMaker;
 namespace {
 
 Fl_Text_Editor* EditorPage(const char* title) {
-    auto* page = new Fl_Group(715, 125, 525, 690, title);
+    auto* page = new Fl_Group(715, 125, 525, 665, title);
     page->labelsize(12);
-    Fl_Text_Editor* editor = TextEditor(715, 125, 525, 690, nullptr);
+    Fl_Text_Editor* editor = TextEditor(715, 125, 525, 665, nullptr);
     page->end();
     return editor;
 }
@@ -31,7 +32,7 @@ void MainWindow::BuildGCodePage() {
     GCodeFileOutput->labelsize(12);
     AsCommand(Button(1095, 76, 160, 24, "Save Gcode"), Command::SaveGCode);
 
-    auto* editors = new Fl_Tabs(715, 105, 525, 710);
+    auto* editors = new Fl_Tabs(715, 105, 525, 685);
     editors->labelsize(12);
     GCodeStartEditor = EditorPage("Start");
     GCodeLayerEditor = EditorPage("Next layer");
@@ -39,6 +40,7 @@ void MainWindow::BuildGCodePage() {
     GCodeResultEditor = EditorPage("Result");
     editors->end();
     editors->value(GCodeResultEditor->parent());
+    GCodeEstimateOutput = EstimateOutput(715, 792, 525, 34);
 
     page->end();
 }

@@ -46,25 +46,31 @@ void MainWindow::BuildInteractiveControlPage() {
     PositionZ = axisRow(325, "Z");
     AsCommand(Button(725, 355, 120, 25, "Home all"), Command::Home, const_cast<char*>("ALL"));
     Button(850, 355, 180, 25, "Find position in Gcode")->deactivate();
+    MotorsOffButton = AsCommand(Button(1155, 355, 100, 25, "Motors off"), Command::MotorsOff);
 
-    TempUpdateSpeedSlider = leftLabelled(SettingSlider(905, 390, 250, "TempUpdateSpeed"));
-    TempReadingButton = SettingToggle(1165, 390, 90, 22, "TempReadingEnabled");
-    HeatButton = AsCommand(Toggle(725, 420, 140, 25, "Switch heat on", false), Command::Heat);
-    CurrentTempOutput = new Fl_Output(960, 420, 90, 25, "Current temp");
+    TempUpdateSpeedSlider = leftLabelled(SettingSlider(905, 385, 250, "TempUpdateSpeed"));
+    TempReadingButton = SettingToggle(1165, 385, 90, 22, "TempReadingEnabled");
+    HeatButton = AsCommand(Toggle(725, 411, 140, 25, "Switch heat on", false), Command::Heat);
+    CurrentTempOutput = new Fl_Output(960, 411, 90, 25, "Current temp");
     CurrentTempOutput->labelsize(12);
-    TargetTempInput = ValueInput(1160, 420, 90, 25, "Target temp", 0, 300, 0, 200);
+    TargetTempInput = ValueInput(1160, 411, 90, 25, "Target temp", 0, 300, 0, 200);
+    // The bed heater, beneath the nozzle's and laid out as it is.
+    BedHeatButton = AsCommand(Toggle(725, 440, 140, 25, "Bed heat on", false), Command::BedHeat);
+    CurrentBedTempOutput = new Fl_Output(960, 440, 90, 25, "Bed temp");
+    CurrentBedTempOutput->labelsize(12);
+    BedTargetInput = ValueInput(1160, 440, 90, 25, "Bed target", 0, 150, 0, 60);
 
-    RunExtruderButton = AsCommand(Toggle(725, 455, 120, 25, "Run extruder", false), Command::RunExtruder);
-    ReverseButton = AsCommand(Toggle(850, 455, 80, 25, "Reverse", false), Command::Reverse);
-    AsCommand(leftLabelled(Slider(1020, 450, 235, "Speed", 5, 9999, 1, 3000)), Command::ExtruderSpeed);
-    AsCommand(leftLabelled(Slider(1020, 475, 235, "Length", 10, 850, 1, 150)), Command::ExtruderLength);
-    DownstreamSpeedSlider = Slider(735, 515, 510, "Downstream speed multiplier", 0.01, 25, 0, 1);
+    RunExtruderButton = AsCommand(Toggle(725, 474, 120, 25, "Run extruder", false), Command::RunExtruder);
+    ReverseButton = AsCommand(Toggle(850, 474, 80, 25, "Reverse", false), Command::Reverse);
+    AsCommand(leftLabelled(Slider(1020, 469, 235, "Speed", 5, 9999, 1, 3000)), Command::ExtruderSpeed);
+    AsCommand(leftLabelled(Slider(1020, 492, 235, "Length", 10, 850, 1, 150)), Command::ExtruderLength);
+    DownstreamSpeedSlider = Slider(735, 532, 510, "Downstream speed multiplier", 0.01, 25, 0, 1);
 
-    AutoScrollButton = Toggle(725, 545, 110, 22, "Auto scroll", true);
-    KeepLinesSlider = SettingSlider(855, 560, 400, "LogLinesKept");
-    FileLoggingButton = SettingToggle(725, 585, 110, 22, "FileLogginEnabled");
-    ClearLogsOnPrintButton = SettingToggle(840, 585, 220, 22, "ClearLogfilesWhenPrintStarts");
-    Button(1065, 585, 190, 22, "Clear logs now");
+    AutoScrollButton = Toggle(725, 557, 110, 22, "Auto scroll", true);
+    KeepLinesSlider = SettingSlider(855, 571, 400, "LogLinesKept");
+    FileLoggingButton = SettingToggle(725, 595, 110, 22, "FileLogginEnabled");
+    ClearLogsOnPrintButton = SettingToggle(840, 595, 220, 22, "ClearLogfilesWhenPrintStarts");
+    Button(1065, 595, 190, 22, "Clear logs now");
 
     static char labels[CustomButtonCount][20];
     for (int n = 1; n <= CustomButtonCount; ++n) {

@@ -12,7 +12,7 @@ using namespace WidgetMaker;
 void MainWindow::BuildLuaPage() {
     Fl_Group* page = Page("Lua");
     Frame(725, 40, 545, 785, "Lua script");
-    LuaEditor = TextEditor(735, 75, 525, 735, "LUA script:");
+    LuaEditor = TextEditor(735, 78, 525, 735, "LUA script:");
     LuaEditor->align(FL_ALIGN_TOP_LEFT);
     LuaRunButton = AsCommand(Button(1160, 48, 100, 22, "Run"), Command::RunLua);
     Fl_Group::current()->end();

@@ -44,7 +44,7 @@ void MainWindow::BuildPrintPage() {
     Fl_Group::current()->end();
 
     Frame(725, 105, 540, 50, "Fan");
-    FanOnButton = AsCommand(Toggle(735, 122, 100, 25, "Fan on", false), Command::FanOn);
+    FanOnButton = AsCommand(Toggle(735, 125, 100, 25, "Fan on", false), Command::FanOn);
     FanVoltageSlider = AsCommand(Slider(880, 125, 375, "Voltage", 0, 12, 0, 5), Command::FanVoltage);
     FanVoltageSlider->align(FL_ALIGN_LEFT);
     Fl_Group::current()->end();
@@ -69,6 +69,7 @@ void MainWindow::BuildPrintPage() {
     BuildInteractiveControlPage();
     Fl_Group* interactive = inner->child(3)->as_group();
     BuildCustomButtonsPage();
+    BuildTemperaturePage();
     inner->end();
     inner->value(interactive);
 

@@ -52,11 +52,12 @@ void MainWindow::BuildPrinterDefinitionPage() {
     niceGroup->end();
     Fl_Group::current()->end();
 
-    Frame(725, 405, 540, 175, "Print speeds");
-    MinPrintSpeedXYSlider = SettingSlider(735, 430, 515, "MinPrintSpeedXY");
-    MaxPrintSpeedXYSlider = SettingSlider(735, 470, 515, "MaxPrintSpeedXY");
-    MinPrintSpeedZSlider = SettingSlider(735, 510, 515, "MinPrintSpeedZ");
-    MaxPrintSpeedZSlider = SettingSlider(735, 550, 515, "MaxPrintSpeedZ");
+    // The first slider's label stands clear of the title.
+    Frame(725, 405, 540, 180, "Print speeds");
+    MinPrintSpeedXYSlider = SettingSlider(735, 441, 515, "MinPrintSpeedXY");
+    MaxPrintSpeedXYSlider = SettingSlider(735, 480, 515, "MaxPrintSpeedXY");
+    MinPrintSpeedZSlider = SettingSlider(735, 519, 515, "MinPrintSpeedZ");
+    MaxPrintSpeedZSlider = SettingSlider(735, 558, 515, "MaxPrintSpeedZ");
     Fl_Group::current()->end();
 
     Frame(725, 590, 540, 85, "Acceleration");

@@ -21,11 +21,12 @@ void MainWindow::BuildRaftPage() {
     Fl_Group::current()->end();
 
     Frame(725, 100, 540, 60, "Size");
-    RaftSizeSlider = SettingSlider(735, 130, 515, "RaftSize");
+    RaftSizeSlider = SettingSlider(735, 136, 515, "RaftSize");
     Fl_Group::current()->end();
 
     // The two layer groups side by side, row by row (one slider every 40
-    // pixels): layers, ratio, rotation, distance, thickness, temperature.
+    // pixels, the first one's label clear of the group's title): layers,
+    // ratio, rotation, distance, thickness, temperature.
     struct Row {
         Fl_Value_Slider** base;
         const char* baseKey;
@@ -44,7 +45,7 @@ void MainWindow::BuildRaftPage() {
     };
 
     Frame(725, 170, 540, 265, "Base");
-    for (int i = 0; i < 6; ++i) *rows[i].base = SettingSlider(735, 195 + 40 * i, 515, rows[i].baseKey);
+    for (int i = 0; i < 6; ++i) *rows[i].base = SettingSlider(735, 206 + 40 * i, 515, rows[i].baseKey);
     Fl_Group::current()->end();
 
     Fl_Group* interface = Frame(725, 445, 540, 265, "Interface");
@@ -52,7 +53,7 @@ void MainWindow::BuildRaftPage() {
         "This is the layer(s) connecting to the print itself. Unlike the Base layer, they should be \"nice\" and "
         "with a normal extrusion ratio.");
     for (int i = 0; i < 6; ++i)
-        *rows[i].interface = SettingSlider(735, 470 + 40 * i, 515, rows[i].interfaceKey);
+        *rows[i].interface = SettingSlider(735, 481 + 40 * i, 515, rows[i].interfaceKey);
     Fl_Group::current()->end();
 
     page->end();

@@ -5,6 +5,7 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Value_Input.H>
 
+#include "ui/EstimateOutput.h"
 #include "ui/MainWindow.h"
 #include "ui/PageLayout.h"
 #include "ui/WidgetMaker.h"
@@ -21,6 +22,10 @@ void MainWindow::BuildSimplePage() {
     SimplePortChoice = AsSettingControl(PageLayout::PortChoice(770, 95, 215, 25), "m_sPortName");
     SimplePortChoice->when(FL_WHEN_CHANGED);
     SimpleSerialSpeed = SettingInput(1040, 97, 205, 24, "m_iSerialSpeed");
+    SimpleConnectionStatus = new Fl_Box(735, 121, 520, 17);
+    SimpleConnectionStatus->box(FL_FLAT_BOX);
+    SimpleConnectionStatus->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    SimpleConnectionStatus->labelsize(12);
     Fl_Group::current()->end();
 
     Frame(725, 150, 540, 170, "Model");
@@ -33,6 +38,7 @@ void MainWindow::BuildSimplePage() {
     separator->labelsize(12);
     AsCommand(Button(735, 260, 150, 25, "Load GCode"), Command::LoadGCode);
     Explanation(890, 260, "Or just load previously generated GCODE directly");
+    SimpleEstimateOutput = EstimateOutput(735, 288, 520, 30);
     Fl_Group::current()->end();
 
     Frame(725, 330, 540, 60, "Print");

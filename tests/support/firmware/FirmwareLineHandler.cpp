@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,11 @@ FirmwareReaction FirmwareLineHandler::HandleLine(const std::string& received) {
     return Execute(command, true, static_cast<int>(number));
 }
 
+std::string FirmwareLineHandler::BedReport() const {
+    if (!bedTemperature) return "";
+    return " B:" + FormatTemperature(*bedTemperature) + " /" + FormatTemperature(bedTargetTemperature_);
+}
+
 FirmwareReaction FirmwareLineHandler::Reject(const std::string& reason) {
     ++resendRequests_;
     FirmwareReaction reaction;
@@ -95,16 +101,17 @@ FirmwareReaction FirmwareLineHandler::Execute(const std::string& command, bool n
     else
         manual_.push_back(command);
 
-    if (StartsWith(command, "M104")) {
-        size_t s = command.find('S');
-        if (s != std::string::npos) targetTemperature_ = std::strtof(command.c_str() + s + 1, nullptr);
-    }
+    for (auto [code, target] : {std::pair{"M104", &targetTemperature_}, std::pair{"M140", &bedTargetTemperature_}})
+        if (StartsWith(command, code)) {
+            size_t s = command.find('S');
+            if (s != std::string::npos) *target = std::strtof(command.c_str() + s + 1, nullptr);
+        }
     if (echoCommands) reaction.replies.push_back("Echo:" + command);
 
     if (numbered && dropOkForLines.erase(number) > 0) return reaction;
     if (StartsWith(command, "M105"))
         reaction.replies.push_back("ok T:" + FormatTemperature(temperature) + " /" +
-                                   FormatTemperature(targetTemperature_));
+                                   FormatTemperature(targetTemperature_) + BedReport());
     else
         reaction.replies.push_back("ok");
     return reaction;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct FirmwareReaction {
 class FirmwareLineHandler {
 public:
     float temperature = 21.5f;
+    std::optional<float> bedTemperature;  // reported with M140's target when set
     bool echoCommands = false;          // an "Echo:" line before each "ok"
     bool dropOkAfterResend = false;     // the "ok" after "Resend: n" is not sent
     bool shortResend = false;           // a rejection is answered "rs n" and "ok", with no "Error:" line
@@ -45,10 +47,12 @@ public:
 
 private:
     FirmwareReaction Reject(const std::string& reason);
+    std::string BedReport() const;
     FirmwareReaction Execute(const std::string& command, bool numbered, int number);
 
     int lastNumber_ = 0;
     float targetTemperature_ = 0.0f;
+    float bedTargetTemperature_ = 0.0f;
     int resendRequests_ = 0;
     std::vector<AcceptedLine> accepted_;
     std::vector<std::string> manual_;

@@ -32,6 +32,7 @@ FirmwareSimulator::FirmwareSimulator() : FirmwareSimulator(Options()) {}
 
 FirmwareSimulator::FirmwareSimulator(Options options) : options_(std::move(options)), random_(options_.seed) {
     handler_.temperature = options_.temperature;
+    handler_.bedTemperature = options_.bedTemperature;
     handler_.echoCommands = options_.echoCommands;
     handler_.dropOkAfterResend = options_.dropOkAfterResend;
     handler_.shortResend = options_.shortResend;

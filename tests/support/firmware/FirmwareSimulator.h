@@ -6,6 +6,7 @@
 #include <deque>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -55,6 +56,7 @@ public:
         size_t commandBufferSize = 0;      // bytes of one command, its ending zero included, as Marlin's
                                            // MAX_CMD_SIZE: the rest of a longer line is dropped; 0 = no limit
         float temperature = 21.5f;         // reported by "ok T:"
+        std::optional<float> bedTemperature;  // when set, "ok T:" also reports " B:" with M140's target
         std::string answerNumberedWith;    // when set: every numbered line is answered this and "ok",
                                            // and taken by nobody (a firmware gone wrong)
         int commandMs = 0;                 // time each taken command runs before its "ok" (0: at once)

@@ -1,0 +1,13 @@
+#pragma once
+
+// How the view hands its geometry to OpenGL.  Fast switches point smoothing
+// on only for points (Mesa's software renderer sends every primitive down
+// its slow per-primitive path while smoothing is on, though it changes
+// nothing but points) and draws the large arrays indexed (ArrayDrawing.h).
+// Plain leaves smoothing on from the first model on and draws the arrays
+// with glDrawArrays; it is the reference the fast picture is checked
+// against.
+enum class DrawingPath { Fast, Plain };
+
+void SetDrawingPath(DrawingPath path);
+DrawingPath CurrentDrawingPath();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gcode/GCodeCommand.h"
+#include "gcode/MotionLimits.h"
+
+// What a print job takes and lays, as far as its G-code tells.
+struct PrintEstimate {
+    // The moves and dwells (PrintTime.h); homing and the waits for heaters
+    // (M109, M190) are not counted.
+    double seconds = 0;
+    double filament = 0;  // mm of E, retractions subtracted
+    bool weightKnown = false;
+    double grams = 0;
+    // Extruding moves: G0/G1 that move in X or Y while E goes forward.
+    bool extrudes = false;
+    int layers = 0;  // distinct Z heights of extruding moves (to the micrometre)
+    double extentMin[3] = {0, 0, 0};  // X, Y, Z from where to where they lay, mm
+    double extentMax[3] = {0, 0, 0};
+};
+
+struct EstimateOptions {
+    MotionLimits limits;
+    double filamentDiameter = 0;  // mm; 0: E is the path's length, the weight unknown
+    double density = 1.24;        // g/cm³
+};
+
+// Reads the text as Marlin does (MarlinLine.h): G0/G1 with a modal feed
+// rate, G90/G91, M82/M83, G92, G28 (the axes to 0, its time not counted),
+// G4 P/S (dwell), M109/M190/M400 (the moves finish first).
+PrintEstimate EstimateText(const std::string& gcodeText, const EstimateOptions& options);
+
+// The commands as they are rendered: positions absolute, E a running total
+// when runningTotalE, otherwise each move's own; a FeedRate of 0 keeps the
+// feed rate before.
+PrintEstimate EstimateCommands(const std::vector<GCodeCommand>& commands, bool runningTotalE,
+                               const EstimateOptions& options);
