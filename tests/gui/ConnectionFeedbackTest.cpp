@@ -1,6 +1,6 @@
 // What connecting tells the user on the page where the toggle was pressed,
 // and the temperature poll, which asks only a printer that is there.
-#include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
+#include "PrinterWindowFixture.h"  // first: X11 defines macros gtest uses as names
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Light_Button.H>
@@ -13,17 +13,8 @@
 
 namespace {
 
-class ConnectionFeedbackTest : public GuiFixture {
+class ConnectionFeedbackTest : public PrinterWindowFixture {
 protected:
-    ConnectionFeedbackTest() {
-        Fl::lock();  // the serial threads take it to reach the widgets
-        controller->process.FileLogginEnabled = false;
-        controller->process.m_iSerialSpeed = 115200;
-    }
-    ~ConnectionFeedbackTest() override {
-        controller->ConnectToPrinter(false);
-        Fl::unlock();
-    }
 
     std::string Status() const {
         const char* label = window->SimpleConnectionStatus->label();

@@ -1,6 +1,6 @@
 // Printing from the window: the connection's threads reach the widgets under
 // the toolkit's lock while the user-interface thread runs its loop.
-#include "GuiFixture.h"  // first: X11 defines macros gtest uses as names
+#include "PrinterWindowFixture.h"  // first: X11 defines macros gtest uses as names
 
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Multi_Browser.H>
@@ -9,17 +9,14 @@
 
 namespace {
 
-using PrintingTest = GuiFixture;
+using PrintingTest = PrinterWindowFixture;
 
 // A firmware without a greeting answers only the temperature poll, a timer
 // of the user-interface thread: Print must keep the loop running while it
 // waits for the connection.
 TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
-    Fl::lock();
     FirmwareSimulator firmware;
     controller->process.m_sPortName = firmware.SlavePath();
-    controller->process.m_iSerialSpeed = 115200;
-    controller->process.FileLogginEnabled = false;
     Show();
     controller->AddText("; job\nG1 X1 F1500\nG1 X2\nG1 X3\nG1 X4\nG1 X5\n");
     controller->Print();
@@ -53,17 +50,13 @@ TEST_F(PrintingTest, PrintConnectsToAFirmwareWithoutGreetingAndSendsTheJob) {
     controller->ConnectToPrinter(false);
     RunUntil([&] { return window->ConnectButton->value() == 0; }, 2000);
     EXPECT_EQ(window->ConnectButton->value(), 0);
-    Fl::unlock();
 }
 
 // A line the firmware's buffer cannot hold stops the job before its first
 // line, with the line's number; the window stays ready to print.
 TEST_F(PrintingTest, PrintRefusesALineTooLongForTheFirmware) {
-    Fl::lock();
     FirmwareSimulator firmware;
     controller->process.m_sPortName = firmware.SlavePath();
-    controller->process.m_iSerialSpeed = 115200;
-    controller->process.FileLogginEnabled = false;
     Show();
     controller->AddText("; job\nG1 X1 F1500\nG1 X1 Y" + std::string(100, '1') + "\nG1 X2\n");
     controller->Print();
@@ -75,7 +68,6 @@ TEST_F(PrintingTest, PrintRefusesALineTooLongForTheFirmware) {
     for (const AcceptedLine& line : firmware.Accepted()) EXPECT_LT(line.number, 0) << line.text;
     EXPECT_FALSE(controller->serial.IsPrinting());
     controller->ConnectToPrinter(false);
-    Fl::unlock();
 }
 
 }  // namespace
