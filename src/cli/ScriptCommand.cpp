@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "cli/Commands.h"
-#include "cli/SettingsLoad.h"
 #include "cli/FileNames.h"
+#include "cli/JobOutput.h"
 #include "cli/OutputFile.h"
 #include "cli/ProfileOption.h"
-#include "ports/StderrAlerts.h"
+#include "cli/SettingsLoad.h"
 #include "files/InputFile.h"
 #include "files/ReadableFile.h"
 #include "gcode/GCode.h"
@@ -16,6 +16,7 @@
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
 #include "ports/MemoryObjectTree.h"
+#include "ports/StderrAlerts.h"
 #include "script/LuaScript.h"
 #include "script/ScriptHost.h"
 #include "settings/ProcessController.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode] [--profile NAME]";
+const char* const kUsage = "usage: vexilo-cli script FILE.lua [-o OUT.gcode|-] [--profile NAME]";
 
 // The controller of a script run without a window: the G-code text is a
 // string, the editors' texts are the settings'.  It owns the project and
@@ -124,6 +125,7 @@ int RunScript(const Arguments& given) {
         return 1;
     }
 
+    JobOutput job(output);
     ProcessController process;
     if (int settingsStatus = LoadCommandSettings(process, profile)) return settingsStatus;
     StringGCodeText text;
@@ -131,6 +133,6 @@ int RunScript(const Arguments& given) {
     HeadlessController controller(process, text, alerts);
     bool ran = ::RunScript(script, controller, controller.gcode, text, &alerts);
 
-    if (!WriteOutputFile(output, text.Text())) return 1;
+    if (!job.Write(text.Text())) return 1;
     return ran && !controller.refused && !controller.modelNotRead ? 0 : 1;
 }

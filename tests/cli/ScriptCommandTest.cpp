@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cli/CliRunner.h"
@@ -31,6 +32,20 @@ TEST_F(ScriptCommandTest, PrintHelloAndTheOutputName) {
     EXPECT_EQ(result.out, "hello world 3\n");
     EXPECT_EQ(result.err, "vexilo-cli: printing needs vexilo-cli print\n");
     EXPECT_EQ(ReadFileBytes(dir.file("out.gcode")), "G28\n");
+}
+
+// "-o -": the G-code alone on standard output, byte for byte what a file
+// gets; what the script prints goes to standard error.
+TEST_F(ScriptCommandTest, DashPutsTheJobAloneOnStandardOutput) {
+    WriteFileBytes(dir.file("hello.lua"), "print_hello(3)\nbase:AddText('G28\\nG1 X5\\n')");
+    CliResult piped = RunCli("script hello.lua -o -", dir.path());
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    CliResult filed = RunCli("script hello.lua -o out.gcode", dir.path());
+    ASSERT_EQ(filed.exitCode, 0) << filed.err;
+    EXPECT_EQ(piped.out, "G28\nG1 X5\n");
+    EXPECT_EQ(piped.out, ReadFileBytes(dir.file("out.gcode")));
+    EXPECT_EQ(piped.err, "hello world 3\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
 }
 
 TEST_F(ScriptCommandTest, ScriptConvertsAModel) {
