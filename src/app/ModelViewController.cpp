@@ -87,6 +87,7 @@ void ModelViewController::Link(MainWindow* window) {
     // Until the view's first draw installs the event handler.
     window->RFOBrowser->SetCallback([this] { RedrawView(); });
     LinkPrinter(*window);
+    ShowGCodeLayers();
 }
 
 void ModelViewController::LinkPrinter(MainWindow& window) {
@@ -137,18 +138,19 @@ void ModelViewController::OnTimer() {
 }
 
 void ModelViewController::UpdateStatusLine() {
-    if (!gui || !printerView_) return;
+    if (!gui || !printerView_ || !printer_) return;
     StatusLineState state;
     state.connected = serial.IsConnected();
     state.connecting = serial.IsConnecting();
     state.port = process.m_sPortName;
     state.temperatures = printerView_->NewestTemperatures();
-    state.printing = serial.IsPrinting();
-    state.linesSent = serial.NextLine();
-    state.lines = static_cast<int>(serial.LineCount());
+    std::optional<PrintTimes> times = printer_->Times();
+    SetJob(state, times);
     state.lastMessage = printerView_->LastMessage();
     std::string text = StatusLineText(state);
     if (text != gui->StatusLine->value()) gui->StatusLine->value(text.c_str());
+    std::string job = PrintJobText(times);
+    if (job != gui->PrintJobOutput->value()) gui->PrintJobOutput->value(job.c_str());
 }
 
 // ---- file commands ----
@@ -198,6 +200,7 @@ void ModelViewController::ConvertToGCode() {
     gcode.Commands = std::move(result.gcode.Commands);
     printOffset = result.printOffset;
     Text().Append(result.text);
+    ShowGCodeLayers();
     RedrawView();
     ShowEstimate();
     std::vector<std::string> beforePrinting = ConversionSummary(result.report);
@@ -227,6 +230,7 @@ void ErrorBeep() { fl_beep(FL_BEEP_ERROR); }
 
 void ModelViewController::RunScript(const std::string& script) {
     ::RunScript(script, *this, gcode, Text(), alerts_, ErrorBeep);
+    ShowGCodeLayers();
     RedrawView();
     ShowEstimate();
 }

@@ -77,6 +77,12 @@ public:
     void ConvertToGCode() override;
     // Shows the estimate of the G-code text in the window's estimate fields.
     void ShowEstimate();
+    // The layer view (LayerView.cpp).  Bounds the layer slider by the
+    // G-code's layer count, keeping the layer drawn within it; after every
+    // change of the commands.
+    void ShowGCodeLayers();
+    // One layer up (step > 0) or down (SteppedLayer), shown and drawn.
+    void StepLayer(int step);
     // Shows what loading the settings had to replace, if anything.
     void SayLoadProblems();
     void ClearGCode() override;
@@ -133,6 +139,8 @@ public:
     // The print job and manual control; exists once the window is linked.
     PrintController* Printer() { return printer_.get(); }
     Progress* ProgressBar() { return progress_.get(); }
+    // The connection's side of the window; exists once the window is linked.
+    WindowPrinterView* PrinterWindowView() { return printerView_.get(); }
     // The project's object tree: the window's once linked.
     ObjectTree& Tree();
     // Where messages go: a modal box unless a test gives its own (not owned).
@@ -156,6 +164,7 @@ private:
     void SetUpView();
     void FillGCodeEditors();
     void LinkPrinter(MainWindow& window);
+    void ShowLayerSlider(int layerCount);
 
     MemoryObjectTree tree_;  // until the window's tree is linked
     std::unique_ptr<SelectionInputs> selectionInputs_;

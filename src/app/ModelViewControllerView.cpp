@@ -78,6 +78,8 @@ int ModelViewController::handle(int event) {
     Vector2f point = MousePosition();
     switch (event) {
     case FL_PUSH:
+        // A click gives the view the keyboard, for the layer keys.
+        take_focus();
         switch (Fl::event_button()) {
         case FL_LEFT_MOUSE:
             mousePoint = point;
@@ -126,9 +128,13 @@ int ModelViewController::handle(int event) {
         mousePoint = point;
         redraw();
         return 1;
+    // Up and Down step the layer view; Tab with the keyboard here moves it
+    // on to the next control.
     case FL_KEYDOWN:
     case FL_SHORTCUT:
-        return 1;
+        if (Fl::event_key() == FL_Up) StepLayer(1);
+        if (Fl::event_key() == FL_Down) StepLayer(-1);
+        return event == FL_KEYDOWN && Fl::event_key() == FL_Tab ? 0 : 1;
     // Files dragged over the view are taken; the drop arrives as a paste.
     case FL_DND_ENTER:
     case FL_DND_DRAG:
@@ -140,7 +146,7 @@ int ModelViewController::handle(int event) {
         return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:
-        return 0;
+        return 1;
     default:
         return Fl_Gl_Window::handle(event);
     }

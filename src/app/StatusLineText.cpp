@@ -1,5 +1,6 @@
 #include "app/StatusLineText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -28,11 +29,20 @@ std::string Connection(const StatusLineState& state) {
     return "Not connected (" + port + ")";
 }
 
+std::string LineOfLines(const char* what, std::size_t done, std::size_t lines, const std::optional<double>& elapsed,
+                        const std::optional<double>& left) {
+    int percent = lines > 0 ? static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(lines)) : 0;
+    std::string text = std::string(what) + " line " + std::to_string(done) + " of " + std::to_string(lines) + " (" +
+                       std::to_string(percent) + " %)";
+    if (elapsed) text += ", " + FormatDuration(*elapsed) + " elapsed";
+    if (left) text += ", " + FormatDuration(*left) + " left";
+    return text;
+}
+
 std::string Job(const StatusLineState& state) {
     if (!state.printing) return "";
-    int percent = state.lines > 0 ? static_cast<int>(100.0 * state.linesSent / state.lines) : 0;
-    return "Printing line " + std::to_string(state.linesSent) + " of " + std::to_string(state.lines) + " (" +
-           std::to_string(percent) + " %)";
+    return LineOfLines(state.paused ? "Paused at" : "Printing", static_cast<std::size_t>(std::max(0, state.linesDone)),
+                       static_cast<std::size_t>(std::max(0, state.lines)), state.elapsed, state.left);
 }
 
 }  // namespace
@@ -44,4 +54,30 @@ std::string StatusLineText(const StatusLineState& state) {
                                     Job(state), state.lastMessage})
         if (!part.empty()) text += Separator + part;
     return text;
+}
+
+void SetJob(StatusLineState& state, const std::optional<PrintTimes>& times) {
+    using State = PrintTimes::State;
+    state.printing = times && (times->state == State::Printing || times->state == State::Paused);
+    if (!state.printing) return;
+    state.paused = times->state == State::Paused;
+    state.linesDone = static_cast<int>(times->linesDone);
+    state.lines = static_cast<int>(times->lines);
+    state.elapsed = times->elapsed;
+    state.left = times->left;
+}
+
+std::string PrintJobText(const std::optional<PrintTimes>& times) {
+    if (!times) return "";
+    switch (times->state) {
+        case PrintTimes::State::Printing:
+            return LineOfLines("Printing", times->linesDone, times->lines, times->elapsed, times->left);
+        case PrintTimes::State::Paused:
+            return LineOfLines("Paused at", times->linesDone, times->lines, times->elapsed, times->left);
+        case PrintTimes::State::Stopped:
+            return LineOfLines("Stopped at", times->linesDone, times->lines, times->elapsed, std::nullopt);
+        case PrintTimes::State::Done:
+            break;
+    }
+    return "Print done: " + std::to_string(times->lines) + " lines in " + FormatDuration(times->elapsed);
 }

@@ -1,9 +1,11 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/SettingsLoad.h"
@@ -15,12 +17,14 @@
 #include "ports/StderrAlerts.h"
 #include "cli/StdoutToStderr.h"
 #include "cli/TerminalProgress.h"
+#include "cli/TextToDescriptor.h"
 #include "files/ReadableFile.h"
 #include "gcode/EstimateSummary.h"
 #include "gcode/GCode.h"
 #include "geometry/Project.h"
 #include "settings/EstimateSettings.h"
 #include "settings/ProcessController.h"
+#include "slicer/ConversionCheck.h"
 #include "slicer/ConversionSummary.h"
 #include "slicer/Converter.h"
 
@@ -82,7 +86,7 @@ bool AddStlFile(RFO& project, const std::string& path) {
         std::fprintf(stderr, "%s: cannot be read as an STL file\n", path.c_str());
         return false;
     }
-    project.AddModel(model, path);
+    project.AddModel(std::move(model), path);
     return true;
 }
 
@@ -146,19 +150,50 @@ int RunConvert(const Arguments& given) {
 
     TerminalProgress progress(isatty(STDERR_FILENO) != 0);
     Converter converter;
-    auto started = std::chrono::steady_clock::now();
-    ConversionResult result = converter.ConvertToGCode(process, project, process.GCodeStartText,
-                                                       process.GCodeLayerText, process.GCodeEndText, &progress);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    progress.Finish();
-    if (!result.refusal.empty()) {
-        SayRefusal(result.refusal);
-        return 1;
+    ConversionResult result;
+    double seconds = 0;
+    auto convert = [&](TextPieces* pieces) {
+        converter.textOut = pieces;
+        auto started = std::chrono::steady_clock::now();
+        result = converter.ConvertToGCode(process, project, process.GCodeStartText, process.GCodeLayerText,
+                                          process.GCodeEndText, &progress);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progress.Finish();
+    };
+    PrintEstimate estimate;
+    if (output.InPieces()) {
+        // A file is written as the layers come; a refused project leaves it untouched.
+        std::vector<std::string> refusal = ReasonsNotToConvert(process, project);
+        if (!refusal.empty()) {
+            SayRefusal(refusal);
+            return 1;
+        }
+        bool written = output.WriteBy([&](int descriptor) {
+            TextToDescriptor text(descriptor, EstimateOptionsFrom(process));
+            convert(&text);
+            if (!result.refusal.empty()) {
+                errno = 0;
+                return false;
+            }
+            estimate = text.Estimate();
+            return text.Finish();
+        });
+        if (!result.refusal.empty()) {
+            SayRefusal(result.refusal);
+            return 1;
+        }
+        if (!written) return 1;
+    } else {
+        convert(nullptr);
+        if (!result.refusal.empty()) {
+            SayRefusal(result.refusal);
+            return 1;
+        }
+        if (!output.Write(result.text)) return 1;
+        estimate = EstimateText(result.text, EstimateOptionsFrom(process));
     }
-
-    if (!output.Write(result.text)) return 1;
-    std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), result.gcode.Commands.size(), seconds);
-    std::printf("%s\n", DescribeEstimate(EstimateText(result.text, EstimateOptionsFrom(process))).c_str());
+    std::printf("%d layers, %zu commands, %.3f s\n", progress.Layers(), result.commandCount, seconds);
+    std::printf("%s\n", DescribeEstimate(estimate).c_str());
     ReportPerFile(result.report);
     SayWarnings(result.warnings);
     return 0;

@@ -15,3 +15,9 @@ bool JobOutput::Write(const std::string& bytes) {
     if (!elseToStderr_) return WriteOutputFile(path_, bytes);
     return WriteToOpenFile(elseToStderr_->ReplacedStdout(), "the standard output", bytes);
 }
+
+bool JobOutput::InPieces() const { return !elseToStderr_ && !IsStandardOutput(path_); }
+
+bool JobOutput::WriteBy(const std::function<bool(int descriptor)>& produce) {
+    return WriteOutputFileBy(path_, produce);
+}

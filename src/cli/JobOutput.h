@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,14 @@ public:
 
     // Says on standard error which file and why when it cannot write.
     bool Write(const std::string& bytes);
+
+    // Whether the job can be written as it is made, by WriteBy: it goes to
+    // a file or a device named on the command line, not to the standard
+    // output, where a job given up half-way could not be taken back.
+    bool InPieces() const;
+    // Writes what produce writes to the descriptor it is handed
+    // (WriteOutputFileBy).
+    bool WriteBy(const std::function<bool(int descriptor)>& produce);
 
 private:
     std::string path_;

@@ -13,13 +13,6 @@ namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Whether path leads to the file the standard output already writes to;
-// replacing that file would leave the output writing to a removed one.
-bool IsStandardOutput(const std::string& path) {
-    struct stat named, out;
-    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && SameFile(named, out);
-}
-
 bool Fail(const std::string& path, const std::string& why) {
     std::fflush(stdout);
     std::fprintf(stderr, "vexilo-cli: cannot write %s: %s\n", path.c_str(), why.c_str());
@@ -27,6 +20,11 @@ bool Fail(const std::string& path, const std::string& why) {
 }
 
 }  // namespace
+
+bool IsStandardOutput(const std::string& path) {
+    struct stat named, out;
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && SameFile(named, out);
+}
 
 std::string InputThatIs(const std::string& output, const std::vector<std::string>& inputs) {
     struct stat out;
@@ -50,4 +48,17 @@ bool WriteOutputFile(const std::string& path, const std::string& bytes) {
     std::string why;
     if (ReplaceFileContent(path, bytes, WriteAllBytes, &why) == ReplaceResult::Replaced) return true;
     return Fail(path, why);
+}
+
+bool WriteOutputFileBy(const std::string& path, const std::function<bool(int)>& produce) {
+    bool gaveUp = false;
+    WriteToDescriptor write = [&](int descriptor, const char*, std::size_t) {
+        errno = 0;
+        bool produced = produce(descriptor);
+        gaveUp = !produced && errno == 0;
+        return produced;
+    };
+    std::string why;
+    if (ReplaceFileContent(path, std::string(), write, &why) == ReplaceResult::Replaced) return true;
+    return gaveUp ? false : Fail(path, why);
 }

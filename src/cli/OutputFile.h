@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ std::string InputThatIs(const std::string& output, const std::vector<std::string
 // standard error which file and why when it cannot; returns whether it
 // wrote.
 bool WriteOutputFile(const std::string& path, const std::string& bytes);
+
+// WriteOutputFile with the bytes that produce writes to the descriptor it
+// is handed, as they are made: a regular file is replaced only when produce
+// returns true.  produce returns false with errno 0 to give up without a
+// message (it has said why), with errno set when a write failed.
+bool WriteOutputFileBy(const std::string& path, const std::function<bool(int descriptor)>& produce);
+
+// Whether path leads to the file the standard output already writes to;
+// replacing that file would leave the output writing to a removed one.
+bool IsStandardOutput(const std::string& path);
 
 // Writes bytes to an open descriptor; says on standard error, with name for
 // where it leads, why when it cannot.

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,11 +18,10 @@
 #include "cli/ProgressLine.h"
 #include "cli/ProgressText.h"
 #include "ports/StderrAlerts.h"
-#include "files/InputFile.h"
 #include "files/ReadableFile.h"
-#include "gcode/GCode.h"
-#include "ports/GCodeText.h"
 #include "ports/Timers.h"
+#include "printer/JobFile.h"
+#include "printer/JobStore.h"
 #include "printer/JobText.h"
 #include "printer/PrintController.h"
 #include "printer/RepRapSerial.h"
@@ -78,40 +80,33 @@ void CatchInterrupt() {
 
 // One progress line on standard error, kept up to date while it is a
 // terminal: the job's lines the printer has taken, and the time so far and
-// left.
+// left (PrintController::Times).
 class PrintProgress {
 public:
     PrintProgress() : line_(isatty(STDERR_FILENO) != 0) {}
 
-    void Start(std::size_t total) {
-        total_ = total;
-        started_ = std::chrono::steady_clock::now();
-    }
     // Shown at most every kProgressStep.
-    void Show(const RepRapSerial& serial) {
+    void Show(PrintController& controller) {
         if (!line_.Shown()) return;
         auto now = std::chrono::steady_clock::now();
         if (now - lastShown_ < kProgressStep) return;
         lastShown_ = now;
-        int taken = std::max(0, serial.NextLine() - serial.Unacknowledged());
-        Draw(static_cast<std::size_t>(taken));
+        Draw(controller);
     }
     // Every line of the job went through.
-    void Finish() {
-        if (line_.Shown()) Draw(total_);
+    void Finish(PrintController& controller) {
+        if (line_.Shown()) Draw(controller);
         End();
     }
     void End() { line_.End(); }
 
 private:
-    void Draw(std::size_t taken) {
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        line_.Show(PrintProgressText(taken, total_, elapsed));
+    void Draw(PrintController& controller) {
+        if (std::optional<PrintTimes> times = controller.Times()) line_.Show(PrintProgressText(*times));
     }
 
     ProgressLine line_;
-    std::size_t total_ = 0;
-    std::chrono::steady_clock::time_point started_{}, lastShown_{};
+    std::chrono::steady_clock::time_point lastShown_{};
 };
 
 // Runs the connection's timers (connect timeout, temperature poll) while a
@@ -153,9 +148,7 @@ int RunPrint(const Arguments& given) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
-    std::string content;
     std::string unreadable = WhyCannotRead(options.file);
-    if (unreadable.empty()) unreadable = ReadWholeFile(options.file, content);
     if (!unreadable.empty()) return Fail(options.file + ": cannot be read: " + unreadable);
 
     // A profile holds no port or speed: they come from the command line (the
@@ -165,15 +158,28 @@ int RunPrint(const Arguments& given) {
     settings.m_sPortName = options.port;
     if (options.baud > 0) settings.m_iSerialSpeed = options.baud;
 
-    // The text is held once; a print needs no commands parsed for a view.
-    StringGCodeText text;
-    text.Take(std::move(content));
+    // The job is the file: its lines are read from it as they are sent, and
+    // found again by where they begin.  The walk that finds them checks them.
+    auto file = std::make_unique<JobFile>(options.file, options.file);
+    if (!file->why().empty()) return Fail(options.file + ": cannot be read: " + file->why());
+    JobCheck check;
+    JobStore job;
+    try {
+        job = JobStore::Reading(std::move(file), check, settings.m_iMaxLineLength);
+    } catch (const JobReadError& error) {
+        return Fail(error.what());
+    }
     // Nothing goes to the printer from a file that is not G-code.
-    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(text.Held()))
-        return Fail(options.file + ": line " + std::to_string(bad->number) + " is not a G-code command: " + bad->text);
-    LongLines tooLong = FindLongLines(text.Held(), settings.m_iMaxLineLength);
-    if (tooLong.count > 0)
-        return Fail(options.file + ": " + DescribeLongLines(tooLong, settings.m_iMaxLineLength) + "; nothing was sent");
+    if (check.noCommand)
+        return Fail(options.file + ": line " + std::to_string(check.noCommand->number) +
+                    " is not a G-code command: " + check.noCommand->text);
+    if (check.tooLong.count > 0)
+        return Fail(options.file + ": " + DescribeLongLines(check.tooLong, settings.m_iMaxLineLength) +
+                    "; nothing was sent");
+    // Line numbers on the wire are 32-bit.
+    if (check.jobLines > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return Fail(options.file + ": " + std::to_string(check.jobLines) + " lines to send, more than a print numbers (" +
+                    std::to_string(std::numeric_limits<int>::max()) + "); nothing was sent");
 
     CatchInterrupt();
     TimerQueue timers;
@@ -183,7 +189,7 @@ int RunPrint(const Arguments& given) {
     serial.SetUnviewedLog(WriteToStandardOutput);
     serial.SetTimers(&timers);
     serial.SetSettings(&settings);
-    PrintController controller(serial, settings, &text, &alerts, nullptr, nullptr, &timers);
+    PrintController controller(serial, settings, nullptr, &alerts, nullptr, nullptr, &timers);
     std::atomic<bool> finished{false};
     controller.onPrintFinished = [&finished] { finished = true; };
     PrintProgress progress;
@@ -202,10 +208,7 @@ int RunPrint(const Arguments& given) {
         return Fail("cannot open the port " + options.port);
     }
 
-    controller.StartPrint();
-    // The connection holds the job now; nothing here restarts it.
-    progress.Start(serial.LineCount());
-    text.Clear();
+    controller.StartPrint(std::move(job));
     while (!finished) {
         if (interrupted) return Interrupted(controller, progress);
         if (!serial.IsConnected()) {
@@ -219,10 +222,10 @@ int RunPrint(const Arguments& given) {
             return Fail(stopped);
         }
         timers.RunDue();
-        progress.Show(serial);
+        progress.Show(controller);
         std::this_thread::sleep_for(kLoopStep);
     }
-    progress.Finish();
+    progress.Finish(controller);
     std::fflush(stdout);
     std::fprintf(stderr, "Print done\n");
     return 0;

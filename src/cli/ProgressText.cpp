@@ -14,16 +14,6 @@ int Percent(double done, double total) {
 
 }  // namespace
 
-std::string FormatDuration(double seconds) {
-    long whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::min(seconds, 1e9)) : 0;
-    char text[32];
-    if (whole < 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-    return text;
-}
-
 std::string ConversionProgressText(const std::string& label, int layer, std::size_t layers) {
     std::string text = label + ": layer " + std::to_string(layer);
     if (layers == 0) return text;
@@ -31,11 +21,24 @@ std::string ConversionProgressText(const std::string& label, int layer, std::siz
            std::to_string(Percent(layer, static_cast<double>(layers))) + " %";
 }
 
+std::string PrintProgressText(const PrintTimes& times) {
+    std::string text = "Printing: " + std::to_string(times.linesDone) + " / " + std::to_string(times.lines) +
+                       " lines, " +
+                       std::to_string(Percent(static_cast<double>(times.linesDone), static_cast<double>(times.lines))) +
+                       " %, " + FormatDuration(times.elapsed) + " elapsed";
+    if (!times.left) return text;
+    return text + ", " + FormatDuration(*times.left) + " left";
+}
+
 std::string PrintProgressText(std::size_t done, std::size_t total, double elapsedSeconds) {
-    std::string text = "Printing: " + std::to_string(done) + " / " + std::to_string(total) + " lines, " +
-                       std::to_string(Percent(static_cast<double>(done), static_cast<double>(total))) + " %, " +
-                       FormatDuration(elapsedSeconds) + " elapsed";
-    if (done == 0 || done > total) return text;
-    double left = elapsedSeconds * static_cast<double>(total - done) / static_cast<double>(done);
-    return text + ", " + FormatDuration(left) + " left";
+    PrintTimes times;
+    times.linesDone = done;
+    times.lines = total;
+    times.elapsed = elapsedSeconds;
+    PaceInput pace;
+    pace.linesDone = done;
+    pace.lines = total;
+    pace.elapsed = elapsedSeconds;
+    times.left = TimeLeft(pace);
+    return PrintProgressText(times);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/LargeBlocks.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int Run(const Command& command, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReturnLargeBlocksWhenFreed();
     if (argc < 2) return Usage(stderr);
     if (AsksForHelp(argv[1])) return Usage(stdout);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

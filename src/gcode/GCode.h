@@ -39,6 +39,26 @@ private:
     void ReadCommands(InputFile& file, GCodeText* text);
 };
 
+// Renders commands one after the other, as RenderText renders the whole
+// list between its start and end texts: the lines of a list rendered in
+// pieces are the lines of the list rendered whole.
+class GCodeRenderer {
+public:
+    GCodeRenderer(const std::string& layerText, bool incrementalE);
+
+    // Appends the line (if any) of command, which may change the command as
+    // RenderText does; next is the command after it, null when there is none.
+    void Render(std::string& text, GCodeCommand& command, const GCodeCommand* next);
+
+private:
+    const std::string& layerText_;
+    bool incrementalE_;
+    Vector3f lastPosition_{-10, -10, -10};
+    double lastExtrusion_ = -10;
+    bool first_ = true;
+    GCodeKind previousKind_ = LinearMove;
+};
+
 // Writes the G-code text to a file; failures go to the alerts ("error
 // creating file" when no file can be made in its folder, "while writing
 // file" for every later failure, the old file then kept).  Returns whether

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "gcode/GCodeComment.h"
 #include "geometry/Vector3f.h"
 
 // The program's own numbers; 0, 1 and 8 to 16 are never produced.
@@ -24,13 +24,21 @@ enum GCodeKind : int32_t {
     FilamentMove = 21,
 };
 
-// One G-code move or switch.
+// One G-code move or switch, in 32 bytes: a job holds millions of them.
 struct GCodeCommand {
+    GCodeCommand() = default;
+    GCodeCommand(GCodeKind kind, const Vector3f& position, float feedRate = 0, double extrusion = 0,
+                 GCodeComment comment = GCodeComment())
+        : Kind(kind), Position(position), FeedRate(feedRate), Comment(comment), Extrusion(extrusion) {}
+
     GCodeKind Kind = LinearMove;
     Vector3f Position;
     float FeedRate = 0;
+    // Before Extrusion, in the room its alignment leaves.
+    GCodeComment Comment;
     // Kept in double precision: as a running total it reaches totals where a
     // float's steps are larger than a move's own amount.
     double Extrusion = 0;
-    std::string Comment;
 };
+
+static_assert(sizeof(GCodeCommand) <= 32, "a command's fields have grown: a job holds millions of them");

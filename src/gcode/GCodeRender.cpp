@@ -18,7 +18,7 @@ void AppendNumber(std::string& text, const char* word, float value) {
 void AppendCommentAndEnd(std::string& text, const GCodeCommand& command) {
     if (!command.Comment.empty()) {
         text += " ;";
-        text += command.Comment;
+        text += command.Comment.Text();
     }
     text += '\n';
 }
@@ -70,63 +70,71 @@ bool IsExtruderSwitch(GCodeKind kind) { return kind == ExtruderOn || kind == Ext
 
 }  // namespace
 
+GCodeRenderer::GCodeRenderer(const std::string& layerText, bool incrementalE)
+    : layerText_(layerText), incrementalE_(incrementalE) {}
+
+void GCodeRenderer::Render(std::string& text, GCodeCommand& command, const GCodeCommand* next) {
+    RenderState last{lastPosition_, lastExtrusion_};
+    auto moveTo = [this](const GCodeCommand& c) {
+        lastPosition_ = c.Position;
+        lastExtrusion_ = c.Extrusion;
+    };
+    switch (command.Kind) {
+    case RapidMove:
+        RenderRapidMove(text, command);
+        moveTo(command);
+        break;
+    case LinearMove3D:
+        RenderLinearMove3D(text, command);
+        moveTo(command);
+        break;
+    case ExtruderOn:
+        if (!(!first_ && previousKind_ == ExtruderOff)) text += "M101\n";
+        break;
+    case ExtruderOff:
+        if (!(!first_ && next && IsExtruderSwitch(next->Kind))) text += "M103\n";
+        break;
+    case SelectTool0:
+        text += "T0\n";
+        break;
+    case SetSpeed:
+        command.Position = last.position;
+        command.Extrusion = last.extrusion;
+        RenderLinearMove(text, command, last, incrementalE_);
+        moveTo(command);
+        break;
+    case LayerChange:
+        command.Position.x = last.position.x;
+        command.Position.y = last.position.y;
+        RenderLinearMove(text, command, last, incrementalE_);
+        moveTo(command);
+        text += layerText_ + "\n";
+        break;
+    case LinearMove:
+        RenderLinearMove(text, command, last, incrementalE_);
+        moveTo(command);
+        break;
+    case FilamentMove:
+        command.Position = last.position;
+        RenderFilamentMove(text, command);
+        moveTo(command);
+        break;
+    case SetFanSpeed:
+        command.Position = last.position;  // where the view's pen stays
+        text += "M106 S" + std::to_string(static_cast<int>(command.FeedRate)) + "\n";
+        break;
+    default:
+        break;
+    }
+    first_ = false;
+    previousKind_ = command.Kind;
+}
+
 void GCode::RenderText(std::string& text, const std::string& startText, const std::string& layerText,
                        const std::string& endText, bool incrementalE) {
     text += startText + "\n";
-    RenderState last;
-    auto moveTo = [&last](const GCodeCommand& c) {
-        last.position = c.Position;
-        last.extrusion = c.Extrusion;
-    };
-    for (std::size_t i = 0; i < Commands.size(); ++i) {
-        GCodeCommand& command = Commands[i];
-        switch (command.Kind) {
-        case RapidMove:
-            RenderRapidMove(text, command);
-            moveTo(command);
-            break;
-        case LinearMove3D:
-            RenderLinearMove3D(text, command);
-            moveTo(command);
-            break;
-        case ExtruderOn:
-            if (!(i > 0 && Commands[i - 1].Kind == ExtruderOff)) text += "M101\n";
-            break;
-        case ExtruderOff:
-            if (!(i > 0 && i + 1 < Commands.size() && IsExtruderSwitch(Commands[i + 1].Kind))) text += "M103\n";
-            break;
-        case SelectTool0:
-            text += "T0\n";
-            break;
-        case SetSpeed:
-            command.Position = last.position;
-            command.Extrusion = last.extrusion;
-            RenderLinearMove(text, command, last, incrementalE);
-            moveTo(command);
-            break;
-        case LayerChange:
-            command.Position.x = last.position.x;
-            command.Position.y = last.position.y;
-            RenderLinearMove(text, command, last, incrementalE);
-            moveTo(command);
-            text += layerText + "\n";
-            break;
-        case LinearMove:
-            RenderLinearMove(text, command, last, incrementalE);
-            moveTo(command);
-            break;
-        case FilamentMove:
-            command.Position = last.position;
-            RenderFilamentMove(text, command);
-            moveTo(command);
-            break;
-        case SetFanSpeed:
-            command.Position = last.position;  // where the view's pen stays
-            text += "M106 S" + std::to_string(static_cast<int>(command.FeedRate)) + "\n";
-            break;
-        default:
-            break;
-        }
-    }
+    GCodeRenderer renderer(layerText, incrementalE);
+    for (std::size_t i = 0; i < Commands.size(); ++i)
+        renderer.Render(text, Commands[i], i + 1 < Commands.size() ? &Commands[i + 1] : nullptr);
     text += endText + "\n";
 }

@@ -24,12 +24,14 @@ struct CommandLine {
 // only, numbers without an exponent.
 CommandLine ParseCommandLine(std::string_view line);
 
-// Calls run(command, lineNumber) for every line of text, numbered from 1
-// (a line ends at "\n"; a "\r" also ends one without counting).
+// Calls run(command, lineNumber) for every line of text, numbered from
+// firstLine (a line ends at "\n"; a "\r" also ends one without counting).
+// Returns the number the line after the text gets, so that a text read in
+// pieces that end at the ends of lines is numbered as the whole text is.
 template <class Run>
-void ForEachCommandLine(const std::string& text, Run run) {
+long long ForEachCommandLine(const std::string& text, Run run, long long firstLine = 1) {
     std::string_view all(text);
-    long long lineNumber = 1;
+    long long lineNumber = firstLine;
     std::size_t start = 0;
     while (start <= all.size()) {
         std::size_t end = all.find_first_of("\r\n", start);
@@ -38,4 +40,5 @@ void ForEachCommandLine(const std::string& text, Run run) {
         if (end < all.size() && all[end] == '\n') ++lineNumber;
         start = end + 1;
     }
+    return lineNumber;
 }

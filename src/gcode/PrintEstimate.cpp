@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "gcode/MarlinLine.h"
 #include "gcode/MarlinPosition.h"
@@ -31,6 +33,8 @@ public:
     }
     void Stop() { time_.Stop(); }
     void Dwell(double seconds) { time_.Dwell(seconds); }
+    void Mark() { time_.Mark(); }
+    void OnMark(std::function<void(double)> report) { time_.onMark = std::move(report); }
 
     PrintEstimate Finish() {
         estimate_.seconds = time_.Seconds();
@@ -79,6 +83,7 @@ public:
     }
 
     PrintEstimate Finish() { return tally_.Finish(); }
+    EstimateTally& Tally() { return tally_; }
 
 private:
     void Move(const CommandLine& c) {
@@ -122,6 +127,22 @@ PrintEstimate EstimateText(const std::string& gcodeText, const EstimateOptions& 
     return replay.Finish();
 }
 
+class TextEstimate::Replay : public TextReplay {
+public:
+    using TextReplay::TextReplay;
+};
+
+TextEstimate::TextEstimate(const EstimateOptions& options) : replay_(std::make_unique<Replay>(options)) {}
+
+TextEstimate::~TextEstimate() = default;
+
+void TextEstimate::Read(const std::string& lines) {
+    Replay& replay = *replay_;
+    ForEachCommandLine(lines, [&](const CommandLine& command, long long) { replay.Run(command); });
+}
+
+PrintEstimate TextEstimate::Finish() { return replay_->Finish(); }
+
 PrintEstimate EstimateCommands(const std::vector<GCodeCommand>& commands, bool runningTotalE,
                                const EstimateOptions& options) {
     EstimateTally tally(options);
@@ -136,4 +157,30 @@ PrintEstimate EstimateCommands(const std::vector<GCodeCommand>& commands, bool r
         std::copy(to, to + 3, from);
     }
     return tally.Finish();
+}
+
+class JobTimelineEstimate::Replay : public TextReplay {
+public:
+    using TextReplay::TextReplay;
+};
+
+JobTimelineEstimate::JobTimelineEstimate(const EstimateOptions& options, std::size_t lines)
+    : replay_(std::make_unique<Replay>(options)) {
+    timeline_.interval = JobTimeline::IntervalFor(lines);
+    timeline_.checkpoints.reserve(lines / timeline_.interval + 1);
+    replay_->Tally().OnMark([this](double seconds) { timeline_.checkpoints.push_back(static_cast<float>(seconds)); });
+}
+
+JobTimelineEstimate::~JobTimelineEstimate() = default;
+
+void JobTimelineEstimate::AddLine(std::string_view line) {
+    if (timeline_.lines % timeline_.interval == 0) replay_->Tally().Mark();
+    replay_->Run(ParseCommandLine(line));
+    ++timeline_.lines;
+}
+
+JobTimeline JobTimelineEstimate::Finish() {
+    timeline_.seconds = replay_->Finish().seconds;
+    replay_->Tally().OnMark(nullptr);
+    return std::move(timeline_);
 }

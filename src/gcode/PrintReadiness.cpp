@@ -23,6 +23,8 @@ struct FirstExtrusion {
     bool nozzleHot = false;
 };
 
+}  // namespace
+
 // The printer's state while the text is replayed, and what the extruding
 // moves laid.
 class PrinterReplay {
@@ -72,11 +74,7 @@ private:
     double nozzleReached_ = 0;  // what the last wait brought the nozzle to, lowered by later lower targets
 };
 
-PrinterReplay Replay(const std::string& text) {
-    PrinterReplay replay;
-    ForEachCommandLine(text, [&](const CommandLine& command, long long lineNumber) { replay.Run(command, lineNumber); });
-    return replay;
-}
+namespace {
 
 std::string Degrees(double value) { return FormatNumber(static_cast<float>(value)) + " \u00b0C"; }
 
@@ -135,7 +133,23 @@ std::string BeadWarning(const PrinterReplay& replay, const PrintExpectation& exp
 }  // namespace
 
 std::vector<std::string> WarningsBeforePrinting(const std::string& gcodeText, const PrintExpectation& expectation) {
-    PrinterReplay replay = Replay(gcodeText);
+    ReadinessCheck check;
+    check.Read(gcodeText);
+    return check.Warnings(expectation);
+}
+
+ReadinessCheck::ReadinessCheck() : replay_(std::make_unique<PrinterReplay>()) {}
+
+ReadinessCheck::~ReadinessCheck() = default;
+
+void ReadinessCheck::Read(const std::string& lines) {
+    PrinterReplay& replay = *replay_;
+    nextLine_ = ForEachCommandLine(
+        lines, [&](const CommandLine& command, long long lineNumber) { replay.Run(command, lineNumber); }, nextLine_);
+}
+
+std::vector<std::string> ReadinessCheck::Warnings(const PrintExpectation& expectation) const {
+    const PrinterReplay& replay = *replay_;
     std::vector<std::string> warnings;
     if (replay.first.line == 0) return warnings;
     if (!replay.first.nozzleHot) warnings.push_back(ColdNozzleWarning(replay.first));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,20 @@ struct PrintExpectation {
 // millimetre of all extruding moves is within half to twice the line's
 // cross-section.  Time linear in the text's length.
 std::vector<std::string> WarningsBeforePrinting(const std::string& gcodeText, const PrintExpectation& expectation);
+
+class PrinterReplay;
+
+// WarningsBeforePrinting over a text that comes in pieces, each of which
+// ends at the end of a line.
+class ReadinessCheck {
+public:
+    ReadinessCheck();
+    ~ReadinessCheck();
+
+    void Read(const std::string& lines);
+    std::vector<std::string> Warnings(const PrintExpectation& expectation) const;
+
+private:
+    std::unique_ptr<PrinterReplay> replay_;
+    long long nextLine_ = 1;
+};

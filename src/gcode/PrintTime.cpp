@@ -47,14 +47,13 @@ void PrintTime::Move(const double delta[4], double feedRate) {
     block.startFromRest = std::min(block.startFromRest, block.cruise);
     block.cornerEntry = queue_.empty() ? block.startFromRest : JunctionSpeed(queue_.back(), block);
     queue_.push_back(block);
+    ++blocksQueued_;
     if (queue_.size() >= 2 * kLookAhead) {
         Plan();
         // The first half is final; the second keeps its entry speed as planned.
-        double finished = 0;
         for (std::size_t i = 0; i < kLookAhead; ++i)
-            finished += TrapezoidSeconds(queue_[i].length, queue_[i].entry, queue_[i + 1].entry, queue_[i].cruise,
-                                         queue_[i].acceleration);
-        seconds_ += finished;
+            Finish(TrapezoidSeconds(queue_[i].length, queue_[i].entry, queue_[i + 1].entry, queue_[i].cruise,
+                                    queue_[i].acceleration));
         queue_.erase(queue_.begin(), queue_.begin() + kLookAhead);
         queue_.front().cornerEntry = queue_.front().entry;
     }
@@ -93,9 +92,10 @@ void PrintTime::Stop() {
         double exit = i + 1 < queue_.size()
                           ? queue_[i + 1].entry
                           : std::min(block.startFromRest, Reachable(block.entry, block.acceleration, block.length));
-        seconds_ += TrapezoidSeconds(block.length, block.entry, exit, block.cruise, block.acceleration);
+        Finish(TrapezoidSeconds(block.length, block.entry, exit, block.cruise, block.acceleration));
     }
     queue_.clear();
+    ReportMarks();
 }
 
 void PrintTime::Dwell(double seconds) {
@@ -106,4 +106,23 @@ void PrintTime::Dwell(double seconds) {
 double PrintTime::Seconds() {
     Stop();
     return seconds_;
+}
+
+void PrintTime::Mark() {
+    marks_.push_back(blocksQueued_);
+    ReportMarks();
+}
+
+void PrintTime::Finish(double blockSeconds) {
+    ReportMarks();
+    seconds_ += blockSeconds;
+    ++blocksFinished_;
+}
+
+// Marks whose moves before them are all finished.
+void PrintTime::ReportMarks() {
+    while (!marks_.empty() && marks_.front() <= blocksFinished_) {
+        marks_.pop_front();
+        if (onMark) onMark(seconds_);
+    }
 }

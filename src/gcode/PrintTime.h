@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <vector>
 
 #include "gcode/MotionLimits.h"
@@ -24,6 +27,12 @@ public:
     // Every move so far, finished.
     double Seconds();
 
+    // A point between the moves whose time is wanted: onMark is called with
+    // the time of every move and dwell before it, once the planner has
+    // finished those moves (at the latest by Seconds), marks in order.
+    void Mark();
+    std::function<void(double seconds)> onMark;
+
 private:
     struct Block {
         double length;        // mm along the path the feed rate applies to
@@ -37,8 +46,13 @@ private:
 
     double JunctionSpeed(const Block& previous, const Block& next) const;
     void Plan();
+    void Finish(double blockSeconds);
+    void ReportMarks();
 
     MotionLimits limits_;
     std::vector<Block> queue_;
     double seconds_ = 0;
+    std::size_t blocksQueued_ = 0;    // ever
+    std::size_t blocksFinished_ = 0;  // ever, their time in seconds_
+    std::deque<std::size_t> marks_;   // blocks queued before each mark not yet reported
 };

@@ -89,7 +89,7 @@ public:
     // Project commands (RFOCommands.cpp).
     void NewObject();
     // Returns the new file; valid until the object list changes.
-    RFO_File& AddModel(const STLModel& model, const std::string& fileName);
+    RFO_File& AddModel(STLModel model, const std::string& fileName);
     void DuplicateSelectedFile();
     void DeleteSelected();
     void SetObjectName(const std::string& name);

@@ -1,5 +1,7 @@
 #include "geometry/RFO.h"
 
+#include <utility>
+
 #include "ports/ObjectTree.h"
 
 namespace {
@@ -21,14 +23,14 @@ void RFO::NewObject() {
     RebuildTree();
 }
 
-RFO_File& RFO::AddModel(const STLModel& model, const std::string& fileName) {
+RFO_File& RFO::AddModel(STLModel model, const std::string& fileName) {
     RFO_Object* target = SelectedObject();
     if (!target) {
         NewObject();
         target = SelectedObject();
     }
     RFO_File file;
-    file.model = model;
+    file.model = std::move(model);
     file.location = FileNamePart(fileName);
     target->files.push_back(std::move(file));
     // The rebuild and the selection event below leave the object list alone,

@@ -1,5 +1,9 @@
 #include "printer/JobText.h"
 
+#include <climits>
+
+#include "printer/JobLineReader.h"
+#include "printer/JobSource.h"
 #include "printer/WireFormat.h"
 
 namespace {
@@ -7,7 +11,7 @@ namespace {
 // At most this much of a bad line is shown.
 constexpr std::size_t kShownLength = 60;
 
-std::string Printable(const std::string& line) {
+std::string Printable(std::string_view line) {
     std::string shown;
     for (char c : line.substr(0, kShownLength)) {
         auto code = static_cast<unsigned char>(c);
@@ -17,9 +21,68 @@ std::string Printable(const std::string& line) {
     return shown;
 }
 
+// Line numbers as messages give them.
+int Counted(std::uint64_t number) { return number > INT_MAX ? INT_MAX : static_cast<int>(number); }
+
+// Whether the line, past its blanks, is a comment or an old checksum only.
+bool CommentOnly(std::string_view line) {
+    std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == ';' || line[first] == '*';
+}
+
+bool NoCommand(std::string_view line) { return !CommentOnly(line) && IsNoCommand(std::string(line)); }
+
+// Where the walk of a job begins in a source, as JobStart finds it in a text.
+std::uint64_t JobStartOf(const JobSource& source) {
+    char first[2];
+    std::size_t read = source.ReadAt(0, first, sizeof first);
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < read; ++i)
+        if (EndsJobLine(first[i])) start = i + 1;
+    return start;
+}
+
+void CountIfLong(LongLines& found, std::string_view view, std::uint64_t jobIndex, std::size_t longest, int number,
+                 float speedMultiplier) {
+    std::string line(view);
+    if (speedMultiplier != 1.0f && line.find('F') != std::string::npos)
+        line = ApplySpeedMultiplier(line, speedMultiplier);
+    std::size_t bytes = NumberedLine(line, Counted(jobIndex)).size();
+    if (bytes <= longest) return;
+    if (found.first.size() < LongLines::Kept) found.first.push_back(number);
+    ++found.count;
+    if (bytes > found.longestBytes) {
+        found.longestBytes = bytes;
+        found.longestLine = number;
+    }
+}
+
 }  // namespace
 
-bool EndsJobLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+bool HoldsCommand(std::string_view line) { return !CommentOnly(line) && !CleanCommand(std::string(line)).empty(); }
+
+JobCheck CheckJob(const JobSource& source, std::optional<int> limit, float speedMultiplier,
+                  const JobLineVisit& onJobLine) {
+    JobCheck check;
+    // A text of at most two characters holds no job.
+    bool holdsJob = source.Size() > 2;
+    std::uint64_t start = holdsJob ? JobStartOf(source) : 0;
+    std::size_t longest = limit && *limit > 1 ? static_cast<std::size_t>(*limit - 1) : 0;
+    JobLineReader reader(source);
+    std::string_view line;
+    std::uint64_t offset = 0;
+    std::uint64_t number = 0;  // every line counts, empty ones too
+    while (reader.NextNotEmpty(line, offset, number)) {
+        int shownNumber = Counted(++number);
+        if (!check.noCommand && NoCommand(line)) check.noCommand = NoCommandLine{shownNumber, Printable(line)};
+        if (!holdsJob || offset < start || !HoldsCommand(line)) continue;
+        if (limit) CountIfLong(check.tooLong, line, check.jobLines, longest, shownNumber, speedMultiplier);
+        ++check.jobLines;
+        check.jobBytes += line.size();
+        if (onJobLine) onJobLine(offset, line);
+    }
+    return check;
+}
 
 std::vector<std::string> SplitJobLines(const std::string& text, std::size_t from) {
     std::vector<std::string> lines;
@@ -35,29 +98,7 @@ std::size_t JobStart(const std::string& text) {
 }
 
 LongLines FindLongLines(const std::string& text, int limit, float speedMultiplier) {
-    LongLines found;
-    if (text.size() <= 2) return found;
-    std::size_t start = JobStart(text);
-    std::size_t longest = limit > 1 ? static_cast<std::size_t>(limit - 1) : 0;
-    int number = 0;
-    int jobIndex = 0;
-    ForEachJobLine(text, 0, [&](std::string_view view) {
-        ++number;
-        if (static_cast<std::size_t>(view.data() - text.data()) < start) return;
-        std::string line(view);
-        if (CleanCommand(line).empty()) return;
-        if (speedMultiplier != 1.0f && line.find('F') != std::string::npos)
-            line = ApplySpeedMultiplier(line, speedMultiplier);
-        std::size_t bytes = NumberedLine(line, jobIndex++).size();
-        if (bytes <= longest) return;
-        if (found.first.size() < LongLines::Kept) found.first.push_back(number);
-        ++found.count;
-        if (bytes > found.longestBytes) {
-            found.longestBytes = bytes;
-            found.longestLine = number;
-        }
-    });
-    return found;
+    return CheckJob(TextViewJobSource(text), limit, speedMultiplier).tooLong;
 }
 
 std::string DescribeLongLines(const LongLines& found, int limit) {
@@ -79,13 +120,5 @@ std::string DescribeLongLines(const LongLines& found, int limit) {
 }
 
 std::optional<NoCommandLine> FirstNoCommandLine(const std::string& text) {
-    std::optional<NoCommandLine> found;
-    int number = 0;
-    ForEachJobLine(text, 0, [&](std::string_view view) {
-        ++number;
-        if (found) return;
-        std::string line(view);
-        if (IsNoCommand(line)) found = NoCommandLine{number, Printable(line)};
-    });
-    return found;
+    return CheckJob(TextViewJobSource(text), std::nullopt).noCommand;
 }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class JobSource;
+
 // A line feed, a carriage return or a zero byte: each ends a job line.
-bool EndsJobLine(char c);
+inline bool EndsJobLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+// Whether a line of a G-code text is a job line: it holds a command (not
+// blank, not only a comment or an N word).
+bool HoldsCommand(std::string_view line);
 
 // The lines of a G-code text from position `from` on, each ended by a line
 // feed, a carriage return (alone or before a line feed) or a zero byte.
@@ -56,3 +64,18 @@ struct NoCommandLine {
     std::string text;
 };
 std::optional<NoCommandLine> FirstNoCommandLine(const std::string& text);
+
+// What one walk over the text of a job finds before it is printed: its
+// first line that is no command, its lines too long for the firmware (when
+// a limit is given) and its job lines (from the line holding character
+// position 2 on, every line that holds a command), each handed to
+// onJobLine(offset in the text, line) on the way.
+struct JobCheck {
+    std::optional<NoCommandLine> noCommand;
+    LongLines tooLong;
+    std::uint64_t jobLines = 0;
+    std::uint64_t jobBytes = 0;  // the job lines' text
+};
+using JobLineVisit = std::function<void(std::uint64_t offset, std::string_view line)>;
+JobCheck CheckJob(const JobSource& source, std::optional<int> limit, float speedMultiplier = 1.0f,
+                  const JobLineVisit& onJobLine = {});

@@ -108,6 +108,17 @@ LineProtocol::Sent LineProtocol::NumberedEntry(std::string_view text, int lineNu
     return sent;
 }
 
+// A job line read from its text; none when the text is no longer what the
+// job was made of: the job stops then.
+std::optional<LineProtocol::Sent> LineProtocol::JobEntry(int lineNumber, Steps& steps) {
+    try {
+        return NumberedEntry(lines_[static_cast<std::size_t>(lineNumber)], lineNumber);
+    } catch (const JobReadError& error) {
+        Stop(std::string(error.what()) + "; printing stopped", steps);
+        return std::nullopt;
+    }
+}
+
 void LineProtocol::SendNumbered(const std::string& text, int lineNumber, Time now, Steps& steps) {
     if (!connected_) return;
     Sent sent = NumberedEntry(text, lineNumber);
@@ -207,19 +218,20 @@ void LineProtocol::FillWindow(Time now, Steps& steps, int most) {
     // resend request meanwhile is known to be about the reset.
     while (mode_ == Mode::Printing && connected_ && open_ && waiting_.empty() && !HasResetOnTheWay() &&
            nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size() && most > 0) {
-        Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
-        if (!Fits(sent)) return;
+        std::optional<Sent> sent = JobEntry(nextLine_, steps);
+        if (!sent || !Fits(*sent)) return;
         --most;
         ++nextLine_;
         sentEnd_ = std::max(sentEnd_, nextLine_);
-        Put(std::move(sent), now, steps);
+        Put(std::move(*sent), now, steps);
         steps.push_back(JobProgress{nextLine_});
     }
     // Without a port the lines are only taken, one per call, as ever.
     if (Printing() && connected_ && !open_ && nextLine_ >= 0 && static_cast<std::size_t>(nextLine_) < lines_.Size()) {
-        Sent sent = NumberedEntry(lines_[nextLine_], nextLine_);
+        std::optional<Sent> sent = JobEntry(nextLine_, steps);
+        if (!sent) return;
         ++nextLine_;
-        Put(std::move(sent), now, steps);
+        Put(std::move(*sent), now, steps);
         steps.push_back(JobProgress{nextLine_});
     }
 }
@@ -237,9 +249,10 @@ void LineProtocol::CheckEnd(Time now, Steps& steps) {
     if (recovery_.unconfirmed && open_ && !lines_.Empty()) {
         recovery_.unconfirmed = false;
         int last = static_cast<int>(lines_.Size()) - 1;
-        Sent confirmation = NumberedEntry(lines_[last], last);
-        confirmation.again = true;
-        waiting_.push_back(std::move(confirmation));
+        std::optional<Sent> confirmation = JobEntry(last, steps);
+        if (!confirmation) return;
+        confirmation->again = true;
+        waiting_.push_back(std::move(*confirmation));
         SendWaiting(now, steps);
         return;
     }
@@ -327,6 +340,11 @@ int LineProtocol::Unacknowledged() const {
     for (const Sent& sent : inFlight_)
         if (sent.kind != Sent::Probe) due += sent.answersDue;
     return due;
+}
+
+int LineProtocol::JobLinesUnacknowledged() const {
+    return static_cast<int>(
+        std::count_if(inFlight_.begin(), inFlight_.end(), [](const Sent& sent) { return sent.kind == Sent::JobLine; }));
 }
 
 int LineProtocol::ProbesOnTheWay() const {

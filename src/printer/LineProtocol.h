@@ -110,6 +110,8 @@ public:
     const JobStore& Lines() const { return lines_; }
     // Commands on the way and not yet acknowledged (probes not counted).
     int Unacknowledged() const;
+    // Job lines on the way and not yet acknowledged.
+    int JobLinesUnacknowledged() const;
     std::size_t Waiting() const { return waiting_.size(); }
     std::size_t BytesOnTheWay() const { return bytesInFlight_; }
     // Why the last job stopped; empty when it did not.
@@ -170,6 +172,7 @@ private:
     void MarkConnected(Steps& steps);
     void EndJob();
     Sent NumberedEntry(std::string_view text, int lineNumber) const;
+    std::optional<Sent> JobEntry(int lineNumber, Steps& steps);
     bool OnlyProbesOnTheWay() const;
     int ProbesOnTheWay() const;
     int Window() const { return recovery_.careful ? 1 : limits_.window; }

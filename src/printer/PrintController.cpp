@@ -5,16 +5,21 @@
 #include <string>
 #include <utility>
 
+#include "files/UnnamedFile.h"
 #include "gcode/NumberFormat.h"
 #include "ports/Alerts.h"
 #include "ports/GCodeText.h"
 #include "ports/PrintButtons.h"
 #include "ports/PrinterView.h"
 #include "ports/Timers.h"
+#include "printer/GCodeTextSource.h"
+#include "printer/JobSnapshot.h"
+#include "printer/JobTimelineOf.h"
 #include "printer/JobText.h"
 #include "printer/RepRapSerial.h"
 #include "printer/SerialPorts.h"
 #include "printer/WireFormat.h"
+#include "settings/EstimateSettings.h"
 #include "settings/ProcessController.h"
 
 PrintController::PrintController(RepRapSerial& serial, ProcessController& settings, GCodeText* gcodeText,
@@ -48,13 +53,8 @@ void PrintController::ConnectWithSettings() {
 }
 
 JobStore PrintController::JobOf(const std::string& text) {
-    JobStore job;
-    // The walk starts at the line holding character position 2.
-    if (text.size() <= 2) return job;
-    ForEachJobLine(text, JobStart(text), [&job](std::string_view line) {
-        if (!CleanCommand(std::string(line)).empty()) job.Add(line);
-    });
-    return job;
+    TextViewJobSource source(text);
+    return JobStore::Copying(source, CheckJob(source, std::nullopt));
 }
 
 std::vector<std::string> PrintController::JobLines(const std::string& text) { return JobOf(text).Copy(); }
@@ -64,18 +64,40 @@ void PrintController::StartPrint() {
         RefuseStart("Not connected to printer.\nCannot start printing");
         return;
     }
-    std::string job = gcodeText_ ? gcodeText_->Text() : std::string();
-    if (std::optional<NoCommandLine> bad = FirstNoCommandLine(job)) {
-        RefuseStart("Line " + std::to_string(bad->number) + " of the G-code is not a command:\n" + bad->text +
-                    "\nCannot start printing");
+    // The job is a copy of the text as it is now, written in pieces to a
+    // file of its own: the text may be edited during the print.  The walk
+    // over the copy that finds its lines checks them.
+    StringGCodeText none;
+    GCodeTextSource source(gcodeText_ ? *gcodeText_ : none);
+    JobSnapshot snapshot = SnapshotJob(source, temporaryFolder.empty() ? TemporaryFolder() : temporaryFolder,
+                                       settings_.m_iMaxLineLength, view_ ? view_->SpeedMultiplier() : 1.0f);
+    if (!snapshot.why.empty()) {
+        RefuseStart(snapshot.why + "\nCannot start printing");
         return;
     }
-    LongLines tooLong = FindLongLines(job, settings_.m_iMaxLineLength, view_ ? view_->SpeedMultiplier() : 1.0f);
-    if (tooLong.count > 0) {
-        RefuseStart("In the G-code, " + DescribeLongLines(tooLong, settings_.m_iMaxLineLength) +
+    const JobCheck& check = snapshot.check;
+    if (check.noCommand) {
+        RefuseStart("Line " + std::to_string(check.noCommand->number) + " of the G-code is not a command:\n" +
+                    check.noCommand->text + "\nCannot start printing");
+        return;
+    }
+    if (check.tooLong.count > 0) {
+        RefuseStart("In the G-code, " + DescribeLongLines(check.tooLong, settings_.m_iMaxLineLength) +
                     ".\nCannot start printing");
         return;
     }
+    StartJob(std::move(snapshot.job));
+}
+
+void PrintController::StartPrint(JobStore job) {
+    if (!serial_.IsConnected()) {
+        RefuseStart("Not connected to printer.\nCannot start printing");
+        return;
+    }
+    StartJob(std::move(job));
+}
+
+void PrintController::StartJob(JobStore lines) {
     SetPauseButton("Pause", false, true);
     SetPrintButton("Print", true, false);
 
@@ -84,15 +106,14 @@ void PrintController::StartPrint() {
     serial_.SendNumbered("M110", -1);
     if (view_) view_->ClearLog();
 
-    JobStore lines = JobOf(job);
-    job.clear();
-    job.shrink_to_fit();
     if (view_) {
         view_->SetProgressMaximum(static_cast<double>(lines.Size()));
         view_->SetProgressLabel("Printing");
         view_->SetProgressValue(0);
     }
+    JobTimeline timeline = TimelineOf(lines, EstimateOptionsFrom(settings_));
     serial_.StartJob(std::move(lines));
+    clock_.Start(std::move(timeline), PrintClock::Clock::now());
     for (int i = 0; i < 4; ++i) serial_.SendNextLine();
 }
 
@@ -115,6 +136,7 @@ void PrintController::Restart() {
 
 void PrintController::Pause() {
     if (!serial_.Pause()) return;
+    Times();  // the job's clock stands once the lines sent are answered
     SetPauseButton("Continue", true, true);
     SetPrintButton("Restart", false, true);
 }
@@ -123,13 +145,26 @@ void PrintController::Continue() {
     SetPauseButton("Pause", false, true);
     SetPrintButton("Print", true, false);
     serial_.Resume();
+    Times();  // and goes on from now
 }
 
 void PrintController::FinishPrint() {
+    clock_.Finish(PrintClock::Clock::now());
     serial_.Restart();
     SetPrintButton("Print", false, true);
     SetPauseButton("Pause", false, false);
     if (onPrintFinished) onPrintFinished();
+}
+
+std::optional<PrintTimes> PrintController::Times() {
+    PrintClock::JobState job;
+    job.running = serial_.IsPrinting();
+    job.stopped = !serial_.IsConnected() || !serial_.StopReason().empty();
+    int nextLine = serial_.NextLine();
+    int unanswered = serial_.JobLinesUnacknowledged();
+    job.busy = unanswered > 0 && !job.stopped;
+    job.linesTaken = static_cast<std::size_t>(std::max(0, nextLine - unanswered));
+    return clock_.Read(job, PrintClock::Clock::now());
 }
 
 void PrintController::SwitchHeat(bool on, float targetTemperature) {

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "printer/JobStore.h"
+#include "printer/PrintClock.h"
 
 class Alerts;
 class GCodeText;
@@ -50,17 +52,25 @@ public:
 
     // Where ListSerialPorts finds /dev and /sys (tests use a fake tree); empty = the system's.
     std::string serialDeviceRoot;
+    // Where StartPrint writes its copy of the G-code text; empty = TemporaryFolder().
+    std::string temporaryFolder;
 
     // Called at the end of every FinishPrint (on the thread that ends the job).
     std::function<void()> onPrintFinished;
 
     void ConnectToPrinter(bool on);
     void StartPrint();
+    // A print of a job made elsewhere (a file the command line prints),
+    // checked already.
+    void StartPrint(JobStore job);
     void Print();
     void Restart();
     void Pause();
     void Continue();
     void FinishPrint();
+    // How far the job of the last print start is, and its times; none
+    // before the first.  Callable from any thread.
+    std::optional<PrintTimes> Times();
 
     void SwitchHeat(bool on, float targetTemperature);
     void SwitchBedHeat(bool on, float targetTemperature);
@@ -102,6 +112,7 @@ public:
 
 private:
     void ConnectWithSettings();
+    void StartJob(JobStore lines);
     void ArmTemperaturePoll(double seconds);
     // A tick of the poll that does nothing once this object is gone.
     std::function<void()> PollWhileAlive();
@@ -121,4 +132,5 @@ private:
     Timers* timers_;
     // Timers hold it weakly, so a tick after destruction does nothing.
     std::shared_ptr<PrintController*> alive_;
+    PrintClock clock_;
 };

@@ -476,6 +476,11 @@ int RepRapSerial::Unacknowledged() const {
     return protocol_.Unacknowledged();
 }
 
+int RepRapSerial::JobLinesUnacknowledged() const {
+    Lock lock(stateMutex_);
+    return protocol_.JobLinesUnacknowledged();
+}
+
 std::size_t RepRapSerial::Waiting() const {
     Lock lock(stateMutex_);
     return protocol_.Waiting();

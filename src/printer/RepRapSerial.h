@@ -120,6 +120,8 @@ public:
     std::size_t LineCount() const;
     // Commands sent and not yet acknowledged.
     int Unacknowledged() const;
+    // Of those, the job's lines.
+    int JobLinesUnacknowledged() const;
     // Commands waiting for a free slot.
     std::size_t Waiting() const;
     std::uint16_t DebugMask() const;

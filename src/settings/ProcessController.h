@@ -67,6 +67,10 @@ public:
 
     float GCodeDrawStart = 0;
     float GCodeDrawEnd = 1;
+    // The layer view, this run's only: the layer drawn (numbered from 1; 0
+    // draws the whole job) and whether it alone or every layer up to it.
+    int GCodeDrawLayer = 0;
+    bool GCodeDrawOneLayer = false;
     float MinPrintSpeedXY = 2300;
     float MaxPrintSpeedXY = 2300;
     float MinPrintSpeedZ = 70;

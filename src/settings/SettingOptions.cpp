@@ -62,6 +62,10 @@ constexpr double kLargestVolume = 5000;
 const char* const kRaftSizeTip = "How much larget then the print should the Raft be.";
 const char* const kLineDistanceTip = "Distance between the base layer's lines";
 const char* const kThicknessTip = "How much thicker or thinner then a normal layer should the raft base be.";
+const char* const kDrawLayerTip =
+    "The layer of the G-code to draw, 0 for all of them; Up and Down step it while the view has the keyboard "
+    "(click it first).";
+const char* const kOneLayerTip = "Draw the chosen layer alone instead of every layer up to it.";
 const char* const kTemperatureTip =
     "To make the flow better, you may want to print the base layers hotter then the rest of the print.";
 
@@ -268,6 +272,11 @@ std::vector<SettingOption> PrinterOptions() {
             .NotFilled(),
         Personal("LogLinesKept", K::NotStored, &P::LogLinesKept).Range(100, 100000)
             .Control("Keep only the last # lines:", 1, Write).NotFilled(),
+        // The window bounds the layer slider by the G-code's layer count.
+        Personal("GCodeDrawLayer", K::NotStored, &P::GCodeDrawLayer).Range(0, std::numeric_limits<int>::max())
+            .Control("Layer", 1, Redraw).Tip(kDrawLayerTip),
+        Personal("GCodeDrawOneLayer", K::NotStored, &P::GCodeDrawOneLayer).Control("One layer", 0, Redraw)
+            .Tip(kOneLayerTip),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <queue>
 
@@ -37,24 +38,82 @@ struct Candidate {
     }
 };
 
-using Candidates = std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>>;
-
-// Every pair of ends no farther apart than reach, a chain's own two ends
-// among them.
-Candidates PairsWithin(const ChainEnds& ends, double reach) {
-    std::vector<size_t> byX(ends.Count());
-    std::iota(byX.begin(), byX.end(), 0);
+// Every pair of free ends farther apart than low and no farther than high,
+// a chain's own two ends among them.  A pair of ends whose x differ by more
+// than high (and by more than a difference whose square is still a normal
+// float) is farther apart than high.
+std::vector<Candidate> PairsBetween(const ChainEnds& ends, const std::vector<int64_t>& partner, double low,
+                                    double high) {
+    std::vector<size_t> byX;
+    for (size_t e = 0; e < ends.Count(); ++e)
+        if (partner[e] == kFree) byX.push_back(e);
     std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return ends.Point(a).x < ends.Point(b).x; });
+    double apart = std::max(high, 1e-18);
     std::vector<Candidate> pairs;
     for (size_t i = 0; i < byX.size(); ++i)
         for (size_t k = i + 1; k < byX.size(); ++k) {
             size_t a = byX[i], b = byX[k];
-            if (ends.Point(b).x - ends.Point(a).x > reach) break;
+            if (ends.Point(b).x - ends.Point(a).x > apart) break;
             float distance = Distance(ends.Point(a), ends.Point(b));
-            if (distance <= reach) pairs.push_back({distance, std::min(a, b), std::max(a, b)});
+            if (distance > low && distance <= high) pairs.push_back({distance, std::min(a, b), std::max(a, b)});
         }
-    return Candidates(std::greater<Candidate>(), std::move(pairs));
+    return pairs;
 }
+
+// The pairs of ends no farther apart than reach and the pairs added while
+// joining, nearest first (then by their ends' numbers).  The pairs within
+// reach are found band by band of distance, each band among the ends still
+// free when it is reached: a pair with an end already joined is passed over
+// in any case.  Within a band they are sorted once; the added ones wait in
+// a heap of their own.
+class Candidates {
+public:
+    Candidates(const ChainEnds& ends, const std::vector<int64_t>& partner, float lineWidth, double reach)
+        : ends(ends), partner(partner) {
+        // A line width first (most gaps are narrower), then doubling.
+        double limit = lineWidth;
+        if (!(limit > 0)) limit = reach / 1024;
+        while (limit < reach && limits.size() < 64) {
+            limits.push_back(limit);
+            limit *= 2;
+        }
+        limits.push_back(reach);
+    }
+
+    void Add(const Candidate& c) { added.push(c); }
+
+    // The nearest candidate left; false when none is.
+    bool Next(Candidate& c) {
+        for (;;) {
+            if (!sorted.empty()) {
+                bool fromAdded = !added.empty() && sorted.back() > added.top();
+                c = fromAdded ? added.top() : sorted.back();
+                fromAdded ? added.pop() : sorted.pop_back();
+                return true;
+            }
+            bool bandsLeft = band < limits.size();
+            if (!added.empty() && (!bandsLeft || !(double(added.top().distance) > loaded))) {
+                c = added.top();
+                added.pop();
+                return true;
+            }
+            if (!bandsLeft) return false;
+            double high = limits[band++];
+            sorted = PairsBetween(ends, partner, loaded, high);
+            std::sort(sorted.begin(), sorted.end(), std::greater<Candidate>());  // the nearest last
+            loaded = std::max(loaded, high);
+        }
+    }
+
+private:
+    const ChainEnds& ends;
+    const std::vector<int64_t>& partner;
+    std::vector<double> limits;
+    size_t band = 0;
+    double loaded = -std::numeric_limits<double>::infinity();  // every pair up to this distance is loaded
+    std::vector<Candidate> sorted;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> added;
+};
 
 // Open chains joined end to end into runs, nearest ends first.  A run
 // holds its lines' length and the straight segments across its gaps.
@@ -78,10 +137,8 @@ public:
     std::vector<int64_t> Join() {
         double openLength = std::accumulate(length.begin(), length.end(), 0.0);
         double reach = ends.Count() > kMostEndsToBridge ? lineWidth : std::max<double>(lineWidth, kChordShare * openLength);
-        Candidates candidates = PairsWithin(ends, reach);
-        while (!candidates.empty()) {
-            Candidate c = candidates.top();
-            candidates.pop();
+        Candidates candidates(ends, partner, lineWidth, reach);
+        for (Candidate c{}; candidates.Next(c);) {
             if (partner[c.a] != kFree || partner[c.b] != kFree) continue;
             size_t runA = Root(c.a / 2), runB = Root(c.b / 2);
             if (runA == runB && points[runA] < 3) continue;
@@ -97,7 +154,7 @@ public:
             points[runA] += points[runB];
             // The two ends now free, of the run that has both: its own chord.
             size_t p = FreeEndOf(c.a), q = FreeEndOf(c.b);
-            candidates.push({Distance(ends.Point(p), ends.Point(q)), std::min(p, q), std::max(p, q)});
+            candidates.Add({Distance(ends.Point(p), ends.Point(q)), std::min(p, q), std::max(p, q)});
         }
         return partner;
     }

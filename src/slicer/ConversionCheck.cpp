@@ -129,18 +129,25 @@ std::vector<std::string> ReasonsNotToConvert(const ProcessController& s, const P
 }
 
 std::string FaultInCommands(const ProcessController& s, const GCode& gcode) {
-    float lowest = s.PrintMargin.z;
-    float previousZ = -std::numeric_limits<float>::infinity();
-    const std::vector<GCodeCommand>& commands = gcode.Commands;
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const GCodeCommand& c = commands[i];
-        std::string where = "command " + std::to_string(i + 1);
-        if (!std::isfinite(c.FeedRate) || !std::isfinite(c.Extrusion)) return where + " holds a number that is not finite";
-        if (!Moves(c.Kind)) continue;
-        if (!Finite(c.Position)) return where + " holds a number that is not finite";
-        if (c.Position.z < lowest) return where + " goes below Z " + LengthText(lowest);
-        if (c.Position.z < previousZ) return where + " goes down from Z " + LengthText(previousZ);
-        previousZ = c.Position.z;
+    CommandCheck check(s);
+    for (const GCodeCommand& c : gcode.Commands) {
+        std::string fault = check.FaultIn(c);
+        if (!fault.empty()) return fault;
     }
+    return "";
+}
+
+CommandCheck::CommandCheck(const ProcessController& s)
+    : lowest_(s.PrintMargin.z), previousZ_(-std::numeric_limits<float>::infinity()) {}
+
+std::string CommandCheck::FaultIn(const GCodeCommand& c) {
+    auto where = [this] { return "command " + std::to_string(checked_); };
+    ++checked_;
+    if (!std::isfinite(c.FeedRate) || !std::isfinite(c.Extrusion)) return where() + " holds a number that is not finite";
+    if (!Moves(c.Kind)) return "";
+    if (!Finite(c.Position)) return where() + " holds a number that is not finite";
+    if (c.Position.z < lowest_) return where() + " goes below Z " + LengthText(lowest_);
+    if (c.Position.z < previousZ_) return where() + " goes down from Z " + LengthText(previousZ_);
+    previousZ_ = c.Position.z;
     return "";
 }

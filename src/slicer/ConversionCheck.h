@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class GCode;
+struct GCodeCommand;
 class ProcessController;
 class Project;
 
@@ -19,3 +21,19 @@ std::vector<std::string> ReasonsNotToConvert(const ProcessController& settings, 
 // print margin's Z, and no Z lower than one before it.  Empty when they
 // are; otherwise the first fault found.
 std::string FaultInCommands(const ProcessController& settings, const GCode& gcode);
+
+// FaultInCommands one command at a time, in order, for commands that are
+// not kept together.
+class CommandCheck {
+public:
+    explicit CommandCheck(const ProcessController& settings);
+
+    // The fault of the next command, as FaultInCommands names it; empty
+    // when it is sound.
+    std::string FaultIn(const GCodeCommand& command);
+
+private:
+    float lowest_;
+    float previousZ_;
+    size_t checked_ = 0;
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ConversionResult {
     Vector3f printOffset;
     // The commands rendered with the start, layer and end texts.
     std::string text;
+    // How many commands the conversion made; with the text put out in
+    // pieces (Converter::textOut) neither the commands nor the text are kept.
+    size_t commandCount = 0;
 
     // Why the conversion was refused (ReasonsNotToConvert, or commands that
     // came out unsound), one message each; empty when it ran.  A refused

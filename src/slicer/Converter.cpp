@@ -1,7 +1,10 @@
 #include "slicer/Converter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -200,6 +203,82 @@ void CutThinFiles(std::vector<CuttingPlane>& planes, size_t first, size_t layers
     }
 }
 
+// The cores this process may run on (taskset, a container's cpuset); the
+// machine's count when the system does not say.
+int UsableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Checks and renders the commands as the layers emit them: the text grows
+// a piece at a time, and with a taker (Converter::textOut) each piece goes
+// there and the rendered commands are dropped.
+class CommandOutput {
+public:
+    CommandOutput(const ProcessController& s, ConversionResult& result, const std::string& startText,
+                  const std::string& layerText, TextPieces* taker)
+        : result_(result), commands_(result.gcode.Commands), check_(s), renderer_(layerText, s.UseIncrementalEcode),
+          taker_(taker) {
+        piece_ = startText + "\n";
+    }
+
+    // Checks the commands added since the last call and puts out all but
+    // the last, which waits for the one after it.  Returns the first fault.
+    std::string PutOut() {
+        for (; checked_ < commands_.size(); ++checked_) {
+            std::string fault = check_.FaultIn(commands_[checked_]);
+            if (!fault.empty()) return fault;
+        }
+        for (; rendered_ + 1 < commands_.size(); ++rendered_)
+            renderer_.Render(piece_, commands_[rendered_], &commands_[rendered_ + 1]);
+        Send();
+        return "";
+    }
+
+    // Puts out what is left, then the end text.
+    std::string Finish(const std::string& endText) {
+        std::string fault = PutOut();
+        if (!fault.empty()) return fault;
+        for (; rendered_ < commands_.size(); ++rendered_) renderer_.Render(piece_, commands_[rendered_], nullptr);
+        piece_ += endText + "\n";
+        Send();
+        result_.commandCount = dropped_ + commands_.size();
+        if (taker_) commands_.clear();
+        return "";
+    }
+
+    std::vector<std::string> Warnings(const PrintExpectation& expectation) const {
+        return readiness_.Warnings(expectation);
+    }
+
+private:
+    void Send() {
+        readiness_.Read(piece_);
+        if (taker_) {
+            taker_->Take(piece_);
+            commands_.erase(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(rendered_));
+            dropped_ += rendered_;
+            checked_ -= rendered_;
+            rendered_ = 0;
+        } else {
+            result_.text += piece_;
+        }
+        piece_.clear();
+    }
+
+    ConversionResult& result_;
+    std::vector<GCodeCommand>& commands_;
+    CommandCheck check_;
+    GCodeRenderer renderer_;
+    ReadinessCheck readiness_;
+    TextPieces* taker_;
+    std::string piece_;
+    size_t checked_ = 0;
+    size_t rendered_ = 0;
+    size_t dropped_ = 0;
+};
+
 void CountLayer(ConversionResult::FileReport& report, const std::pair<float, float>& heights, float sliceHeight,
                 bool laidMaterial) {
     if (laidMaterial) ++report.layersPrinted;
@@ -254,7 +333,7 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
     std::vector<std::optional<ThinCut>> thinCuts = ThinCuts(steps, fileHeights, s.LayerThickness);
     DropLayersAboveTheTops(steps, high, thinCuts);
     if (progress) progress->SetStepCount(steps.size());
-    int threadCount = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threadCount = threads > 0 ? threads : UsableCores();
     // A few layers per thread at a time: the geometry of layers not yet
     // emitted is all that is kept.
     size_t chunk = static_cast<size_t>(threadCount) * 4;
@@ -265,7 +344,9 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
     bool loopsOrSolid = UsesLoopsOrSolidLayers(s);
     NeighbourOutlines neighbours(static_cast<size_t>(std::max(0, s.SolidBottomLayers)),
                                  static_cast<size_t>(std::max(0, s.SolidTopLayers)), files.size());
-    for (size_t first = 0; first < steps.size(); first += chunk) {
+    CommandOutput output(s, result, startText, layerText, textOut);
+    std::string fault;
+    for (size_t first = 0; first < steps.size() && fault.empty(); first += chunk) {
         size_t layers = std::min(chunk, steps.size() - first);
         std::vector<float> heights;
         for (size_t layer = 0; layer < neighbours.LayersToCut(first, layers, steps.size()); ++layer)
@@ -286,7 +367,7 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
             thinWalls[k] = ThinWallMoves(s, planes[k], rate);
         });
         neighbours.EndChunk();
-        for (size_t layer = 0; layer < layers; ++layer) {
+        for (size_t layer = 0; layer < layers && fault.empty(); ++layer) {
             const LayerStep& step = steps[first + layer];
             if (progress) {
                 progress->SetValue(step.sliceHeight);
@@ -304,18 +385,20 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
                 CountLayer(report[f], fileHeights[f], CutHeight(thinCuts[f], first + layer, step.sliceHeight),
                            LaysMaterial(commands, commandsBefore, eBefore, E, s.UseIncrementalEcode));
             }
+            fault = output.PutOut();
         }
     }
-    std::string fault = FaultInCommands(s, result.gcode);
+    if (fault.empty()) fault = output.Finish(endText);
     if (!fault.empty()) {
         result.refusal.push_back("the conversion came out unsound (" + fault + "); nothing was kept");
         commands.clear();
+        result.text.clear();
+        result.commandCount = 0;
         if (progress) progress->SetLabel("Refused");
         return result;
     }
-    result.gcode.RenderText(result.text, startText, layerText, endText, s.UseIncrementalEcode);
-    result.warnings = WarningsBeforePrinting(
-        result.text, {s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
+    result.warnings =
+        output.Warnings({s.FilamentDiameter, s.ExtrudedMaterialWidth, s.LayerThickness, ProfileNames()});
     for (const ConversionResult::FileReport& file : report)
         if (file.layersPrinted == 0)
             result.warnings.push_back(file.location +

@@ -9,6 +9,14 @@ class ProcessController;
 class Progress;
 class Project;
 
+// Takes the G-code text of a conversion a piece at a time, each piece whole
+// lines, in order.
+class TextPieces {
+public:
+    virtual ~TextPieces() = default;
+    virtual void Take(const std::string& piece) = 0;
+};
+
 // Turns the whole project into G-code, layer by layer, under the settings.
 // The emitter's state (last position, last layer height, last command)
 // belongs to the converter and carries over from one conversion to the next;
@@ -27,7 +35,15 @@ public:
     LayerPathState state;
 
     // How many threads compute the layers' geometry (cut, link, shrink,
-    // infill); 0: one per core.  The commands are emitted in order on the
+    // infill); 0: one per core the process may run on.  The commands are emitted in order on the
     // calling thread whatever the count, so the G-code does not depend on it.
     int threads = 0;
+
+    // When set, the text goes there in pieces, a layer at a time, and every
+    // command is dropped once it is rendered: the result then holds neither
+    // the text nor the commands, and the memory a conversion takes no longer
+    // grows with its length.  A conversion refused as unsound (see
+    // FaultInCommands) has by then put out part of its text, which the
+    // taker must drop.
+    TextPieces* textOut = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "slicer/CutChains.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
@@ -13,31 +14,48 @@ int32_t Root(std::vector<int32_t>& parent, int32_t v) {
     return v;
 }
 
+// A finite vertex's cell: the square weldDistance wide that holds it.
+struct CellEntry {
+    int64_t column, row;
+    int32_t vertex;
+    bool operator<(const CellEntry& o) const {
+        return column < o.column || (column == o.column && (row < o.row || (row == o.row && vertex < o.vertex)));
+    }
+};
+
 // For every vertex, the lowest-numbered vertex welded with it.  The finite
-// vertices are hashed into cells weldDistance wide; each one is compared
-// with those in its own and the eight neighbouring cells.
+// vertices are sorted by their cells weldDistance wide; each one is
+// compared with those in its own and the eight neighbouring cells.
 std::vector<int32_t> WeldedVertices(const std::vector<Vector2f>& vertices, float weldDistance) {
     std::vector<int32_t> parent(vertices.size());
     std::iota(parent.begin(), parent.end(), 0);
     if (!(weldDistance > 0)) return parent;
     auto cellOf = [weldDistance](float c) { return static_cast<int64_t>(std::floor(double(c) / weldDistance)); };
-    auto key = [](int64_t column, int64_t row) { return uint64_t(column) * 0x9E3779B97F4A7C15ull ^ uint64_t(row); };
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+    std::vector<CellEntry> cells;
+    cells.reserve(vertices.size());
     for (size_t k = 0; k < vertices.size(); ++k) {
         const Vector2f& p = vertices[k];
         if (!Finite(p) || std::fabs(p.x) > 1e9f || std::fabs(p.y) > 1e9f) continue;
-        int64_t column = cellOf(p.x), row = cellOf(p.y);
-        for (int64_t dc = -1; dc <= 1; ++dc)
-            for (int64_t dr = -1; dr <= 1; ++dr) {
-                auto found = cells.find(key(column + dc, row + dr));
-                if (found == cells.end()) continue;
-                for (int32_t other : found->second) {
-                    if (Distance(p, vertices[other]) > weldDistance) continue;
-                    int32_t a = Root(parent, static_cast<int32_t>(k)), b = Root(parent, other);
-                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
-                }
+        cells.push_back({cellOf(p.x), cellOf(p.y), static_cast<int32_t>(k)});
+    }
+    std::sort(cells.begin(), cells.end());
+    // Where the cells of each neighbouring column begin: these move only
+    // forward as the entries do.
+    size_t columnStart[3] = {0, 0, 0};
+    for (const CellEntry& entry : cells) {
+        const Vector2f& p = vertices[entry.vertex];
+        for (int64_t dc = -1; dc <= 1; ++dc) {
+            CellEntry from{entry.column + dc, entry.row - 1, -1};
+            size_t& first = columnStart[dc + 1];
+            while (first < cells.size() && cells[first] < from) ++first;
+            for (auto at = cells.begin() + static_cast<std::ptrdiff_t>(first);
+                 at != cells.end() && at->column == from.column && at->row <= entry.row + 1; ++at) {
+                // Each pair once, from its higher-numbered vertex.
+                if (at->vertex >= entry.vertex || Distance(p, vertices[at->vertex]) > weldDistance) continue;
+                int32_t a = Root(parent, entry.vertex), b = Root(parent, at->vertex);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
             }
-        cells[key(column, row)].push_back(static_cast<int32_t>(k));
+        }
     }
     for (size_t k = 0; k < parent.size(); ++k) parent[k] = Root(parent, static_cast<int32_t>(k));
     return parent;

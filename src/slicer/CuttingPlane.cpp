@@ -32,12 +32,11 @@ void CuttingPlane::Cut(const STLModel& model, float z, const Matrix4f& transform
 
 void CuttingPlane::Cut(const SliceIndex& index, float z) {
     StartCut(*this, index.Min, index.Max);
-    const std::vector<PlacedTriangle>& triangles = index.Triangles();
-    const std::vector<int32_t>& candidates = index.Candidates(z);
+    SliceIndex::Range candidates = index.Candidates(z);
     // Most candidates cross the plane, each with two cut points and a line.
     vertices.reserve(2 * candidates.size());
     lines.reserve(candidates.size());
-    for (int32_t i : candidates) CutPlacedTriangle(triangles[i], z, vertices, lines);
+    for (int32_t i : candidates) CutPlacedTriangle(index.Placed(i), z, vertices, lines);
 }
 
 namespace {

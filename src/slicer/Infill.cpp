@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry/Intersection.h"
 #include "ports/SliceDrawing.h"
@@ -10,15 +12,81 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void CollectHits(const std::vector<Polygon>& boundary, const Vector2f& p1, const Vector2f& p2,
+// The scan lines' offsets across, o = -s, -s + distance, ... while o < s.
+std::vector<float> LineOffsets(float s, float distance) {
+    std::vector<float> offsets;
+    for (float o = -s; o < s; o += distance) {
+        offsets.push_back(o);
+        if (o + distance == o) break;  // the step no longer moves the line
+    }
+    return offsets;
+}
+
+// The boundary's edges by the scan lines that may meet them, each line's in
+// boundary order.  A line meets an edge only where the edge reaches across
+// to the line's offset: within the snap distance of the tests at the
+// line's ends, and the rounding of the line's points, both far below the
+// margin.  An edge whose reach is not a number is listed for every line.
+class EdgesByLine {
+public:
+    struct Edge {
+        const Vector2f* from;
+        const Vector2f* to;
+    };
+
+    EdgesByLine(const std::vector<Polygon>& boundary, const std::vector<float>& offsets, const Vector2f& c,
+                const Vector2f& across, float s)
+        : start(offsets.size() + 1, 0) {
+        std::vector<std::pair<size_t, size_t>> reach;
+        std::vector<Edge> edges;
+        for (const Polygon& polygon : boundary) {
+            size_t n = polygon.points.size();
+            for (size_t j = 0; j < n; ++j) {
+                const Vector2f& a = polygon.points[j];
+                const Vector2f& b = polygon.points[(j + 1) % n];
+                edges.push_back({&a, &b});
+                reach.push_back(LinesReaching(offsets, a, b, c, across, s));
+                for (size_t k = reach.back().first; k < reach.back().second; ++k) ++start[k + 1];
+            }
+        }
+        for (size_t k = 0; k < offsets.size(); ++k) start[k + 1] += start[k];
+        listed.resize(start.back());
+        std::vector<size_t> filled(start.begin(), start.end() - 1);
+        for (size_t e = 0; e < edges.size(); ++e)
+            for (size_t k = reach[e].first; k < reach[e].second; ++k) listed[filled[k]++] = edges[e];
+    }
+
+    const Edge* begin(size_t line) const { return listed.data() + start[line]; }
+    const Edge* end(size_t line) const { return listed.data() + start[line + 1]; }
+
+private:
+    static std::pair<size_t, size_t> LinesReaching(const std::vector<float>& offsets, const Vector2f& a,
+                                                   const Vector2f& b, const Vector2f& c, const Vector2f& across,
+                                                   float s) {
+        double ta = (double(a.x) - c.x) * across.x + (double(a.y) - c.y) * across.y;
+        double tb = (double(b.x) - c.x) * across.x + (double(b.y) - c.y) * across.y;
+        if (!std::isfinite(ta) || !std::isfinite(tb)) return {0, offsets.size()};
+        double scale = double(s) + std::fabs(c.x) + std::fabs(c.y) + std::fabs(a.x) + std::fabs(a.y) +
+                       std::fabs(b.x) + std::fabs(b.y);
+        double margin = 0.05 + 1e-4 * scale;
+        double low = std::min(ta, tb) - margin, high = std::max(ta, tb) + margin;
+        auto first = std::lower_bound(offsets.begin(), offsets.end(), low,
+                                      [](float o, double value) { return double(o) < value; });
+        auto last = std::upper_bound(first, offsets.end(), high,
+                                     [](double value, float o) { return value < double(o); });
+        return {static_cast<size_t>(first - offsets.begin()), static_cast<size_t>(last - offsets.begin())};
+    }
+
+    std::vector<size_t> start;
+    std::vector<Edge> listed;
+};
+
+void CollectHits(const EdgesByLine& edges, size_t line, const Vector2f& p1, const Vector2f& p2,
                  std::vector<InfillHit>& hits) {
     hits.clear();
-    for (const Polygon& polygon : boundary) {
-        size_t n = polygon.points.size();
-        for (size_t j = 0; j < n; ++j)
-            if (auto hit = IntersectScanLine(p1, p2, polygon.points[j], polygon.points[(j + 1) % n]))
-                if (std::isfinite(hit->d)) hits.push_back({hit->point, hit->d});  // sortable
-    }
+    for (const EdgesByLine::Edge* edge = edges.begin(line); edge != edges.end(line); ++edge)
+        if (auto hit = IntersectScanLine(p1, p2, *edge->from, *edge->to))
+            if (std::isfinite(hit->d)) hits.push_back({hit->point, hit->d});  // sortable
     std::stable_sort(hits.begin(), hits.end(), [](const InfillHit& a, const InfillHit& b) { return a.d < b.d; });
 }
 
@@ -75,9 +143,12 @@ void MakeInfill(const CuttingPlane& plane, std::vector<Vector2f>& infill, int la
     Vector2f dir(std::cos(a), std::sin(a));
     Vector2f across(-std::sin(a), std::cos(a));
 
+    std::vector<float> offsets = LineOffsets(s, distance);
+    EdgesByLine edges(plane.offsetPolygons, offsets, c, across, s);
     std::vector<InfillHit> hits;
     bool debugLineDone = false;
-    for (float o = -s; o < s; o += distance) {
+    for (size_t line = 0; line < offsets.size(); ++line) {
+        float o = offsets[line];
         Vector2f p1 = c + dir * s + across * o;
         Vector2f p2 = c - dir * s + across * o;
         bool debugLine = debugDrawing && !debugLineDone && o >= 0;
@@ -85,7 +156,7 @@ void MakeInfill(const CuttingPlane& plane, std::vector<Vector2f>& infill, int la
             debugDrawing->SetColour(0, 0.2f, 0, 1);
             debugDrawing->DrawLines({p1, p2}, z);
         }
-        CollectHits(plane.offsetPolygons, p1, p2, hits);
+        CollectHits(edges, line, p1, p2, hits);
         if (debugLine) DrawDebugHits(debugDrawing, hits, z);
         RemoveDoubleHits(hits);
         if (hits.size() % 2 == 0)
@@ -97,6 +168,5 @@ void MakeInfill(const CuttingPlane& plane, std::vector<Vector2f>& infill, int la
             debugDrawing->SetPointSize(1);
             debugLineDone = true;
         }
-        if (o + distance == o) break;  // the step no longer moves the line
     }
 }

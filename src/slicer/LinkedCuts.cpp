@@ -126,9 +126,9 @@ private:
     std::unordered_map<uint64_t, size_t> at;
 };
 
-// A retry's model has its index already (its first failure made it while
-// stepping), so the threads only read it.  Only the plane a search ends in
-// is shrunk, once the search has settled.
+// The model's index is made before the threads start (see LinkedCuts), so
+// they only read it.  Only the plane a search ends in is shrunk, once the
+// search has settled.
 void Try(Attempt& attempt, PlacedModel& placed, bool useIndex, float lineWidth) {
     if (useIndex)
         attempt.plane.Cut(placed.Index(), attempt.height);
@@ -155,18 +155,25 @@ std::vector<CuttingPlane> LinkedCuts(const std::vector<float>& heights, std::vec
     std::vector<Search> searches;
     for (float height : heights)
         for (size_t m = 0; m < models.size(); ++m) searches.push_back({m, height});
+    // A cut through the index visits only the triangles that span its
+    // height; making the index visits every triangle once, as one plain cut
+    // does.  So the index serves every cut when there are several heights,
+    // and the retries (which make it while stepping) in any case.
+    if (heights.size() > 1)
+        ParallelFor(models.size(), threads, [&](size_t m) { models[m].Index(); });
     for (bool firstRound = true;; firstRound = false) {
         size_t open = std::count_if(searches.begin(), searches.end(), [](const Search& s) { return !s.done; });
         if (open == 0) break;
-        // The first round cuts each layer at its own height, a model at a
-        // time, without the index; later rounds are retries.
+        // The first round cuts each layer at its own height; later rounds
+        // are retries.
+        bool useIndex = !firstRound || heights.size() > 1;
         size_t ahead = firstRound || threads <= 1 ? 1 : std::max<size_t>(1, (4 * threads + open - 1) / open);
         Round round;
         for (Search& search : searches)
             if (!search.done) round.Gather(search, models, ahead);
         ParallelFor(round.attempts.size(), threads, [&](size_t i) {
             Attempt& attempt = round.attempts[i];
-            Try(attempt, models[attempt.model], !firstRound, 2 * settings.shrinkDistance);
+            Try(attempt, models[attempt.model], useIndex, 2 * settings.shrinkDistance);
         });
         for (const Attempt& attempt : round.attempts)
             if (!attempt.linked) models[attempt.model].RecordFailure(attempt.height);

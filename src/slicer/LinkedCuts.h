@@ -13,8 +13,9 @@
 class STLModel;
 
 // A model placed for printing, with what its cuts at many heights share:
-// the index of its triangles by height, made at the first cut that does
-// not link, and the heights whose cut did not link.
+// the index of its triangles by height, made before the cuts of several
+// heights or at the first cut that does not link, and the heights whose cut
+// did not link.
 class PlacedModel {
 public:
     PlacedModel(const STLModel& model, const Matrix4f& transform);

@@ -57,20 +57,77 @@ Box BoundsOf(const Polygon& contour) {
 }
 
 // Even-odd point test over a region's contours, each skipped when its box
-// does not hold the point.
+// does not hold the point.  The boxes are listed by the cells of a grid
+// they overlap, so a point meets only the boxes of its own cell.
 class RegionTest {
 public:
     explicit RegionTest(const Region& region) : region_(region) {
-        for (const Polygon& contour : region) boxes_.push_back(BoundsOf(contour));
+        for (const Polygon& contour : region) {
+            Box box = BoundsOf(contour);
+            if (!box.Empty()) {
+                all_.Add({box.minX, box.minY});
+                all_.Add({box.maxX, box.maxY});
+            }
+            boxes_.push_back(box);
+        }
+        MakeCells();
     }
     bool Inside(Point p) const {
+        if (!all_.Contains(p)) return false;
+        size_t cell = static_cast<size_t>(Row(p.y) * columns_ + Column(p.x));
         bool inside = false;
-        for (size_t c = 0; c < region_.size(); ++c)
+        for (size_t at = cellStart_[cell]; at < cellStart_[cell + 1]; ++at) {
+            const size_t c = cellContours_[at];
             if (boxes_[c].Contains(p) && InsideContour(region_[c], p)) inside = !inside;
+        }
         return inside;
     }
 
 private:
+    static constexpr int64_t kMostCellsPerAxis = 64;
+
+    int64_t Column(double x) const {
+        if (columns_ == 1) return 0;
+        return std::clamp<int64_t>(static_cast<int64_t>((x - all_.minX) / cellWidth_), 0, columns_ - 1);
+    }
+    int64_t Row(double y) const {
+        if (rows_ == 1) return 0;
+        return std::clamp<int64_t>(static_cast<int64_t>((y - all_.minY) / cellHeight_), 0, rows_ - 1);
+    }
+
+    // Every contour in the cells its box overlaps, in contour order within
+    // a cell.  A box's cells are found with the same rounding as a point's,
+    // so a point in the box finds the box in its cell.
+    void MakeCells() {
+        if (all_.Empty()) {
+            cellStart_.assign(2, 0);
+            return;
+        }
+        // About one box per cell; a single cell for boxes that reach
+        // infinity or have no extent.
+        double side = std::sqrt(double(boxes_.size()));
+        cellWidth_ = all_.maxX - all_.minX;
+        cellHeight_ = all_.maxY - all_.minY;
+        if (std::isfinite(cellWidth_) && std::isfinite(cellHeight_) && cellWidth_ > 0 && cellHeight_ > 0) {
+            columns_ = rows_ = std::clamp<int64_t>(static_cast<int64_t>(side), 1, kMostCellsPerAxis);
+            cellWidth_ /= double(columns_);
+            cellHeight_ /= double(rows_);
+        }
+        std::vector<std::vector<size_t>> cells(static_cast<size_t>(columns_ * rows_));
+        for (size_t c = 0; c < boxes_.size(); ++c) {
+            const Box& box = boxes_[c];
+            if (box.Empty()) continue;
+            for (int64_t row = Row(box.minY); row <= Row(box.maxY); ++row)
+                for (int64_t column = Column(box.minX); column <= Column(box.maxX); ++column)
+                    cells[static_cast<size_t>(row * columns_ + column)].push_back(c);
+        }
+        cellStart_.push_back(0);
+        for (const std::vector<size_t>& cell : cells) {
+            cellContours_.insert(cellContours_.end(), cell.begin(), cell.end());
+            cellStart_.push_back(cellContours_.size());
+        }
+    }
+
     static bool InsideContour(const Polygon& contour, Point p) {
         bool inside = false;
         size_t n = contour.points.size();
@@ -82,6 +139,11 @@ private:
     }
     const Region& region_;
     std::vector<Box> boxes_;
+    Box all_;
+    int64_t columns_ = 1, rows_ = 1;
+    double cellWidth_ = 1, cellHeight_ = 1;
+    std::vector<size_t> cellStart_;
+    std::vector<size_t> cellContours_;
 };
 
 // The section's edges near a box, on an integer grid local to it (the

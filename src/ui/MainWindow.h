@@ -7,6 +7,7 @@
 
 class Fl_Box;
 class Fl_Button;
+class Fl_Check_Button;
 class Fl_Choice;
 class Fl_Double_Window;
 class Fl_Group;
@@ -190,6 +191,9 @@ public:
     Fl_Value_Slider *GCodeMoveHueSlider = nullptr, *GCodeMoveSatSlider = nullptr, *GCodeMoveValSlider = nullptr;
     Fl_Slider* GCodeDrawStartSlider = nullptr;
     Fl_Slider* GCodeDrawEndSlider = nullptr;
+    // The layer view: 0 to the G-code's layer count (ModelViewController::ShowGCodeLayers).
+    Fl_Value_Slider* GCodeDrawLayerSlider = nullptr;
+    Fl_Check_Button* GCodeDrawOneLayerButton = nullptr;
     Fl_Light_Button* DisplayCuttingPlaneButton = nullptr;
     Fl_Light_Button* DisplayinFillButton = nullptr;
     Fl_Light_Button* DisplayAllLayersButton = nullptr;
@@ -201,6 +205,9 @@ public:
     Fl_Light_Button* PrintButton = nullptr;
     Fl_Light_Button* PauseButton = nullptr;
     Fl_Button* KickButton = nullptr;
+    // How far the job is, with its times, beside the group's title (the
+    // controller writes it).
+    Fl_Output* PrintJobOutput = nullptr;
     Fl_Light_Button* FanOnButton = nullptr;
     Fl_Value_Slider* FanVoltageSlider = nullptr;
     Fl_Input* GCodeLineInput = nullptr;

@@ -105,8 +105,9 @@ TEST_F(HostileInputTest, EveryCommandEndsAtOnceAndSaysWhy) {
          "huge.stl: not enough memory to read its 4294967295 facets", true},
         {"script too large for the memory", "script huge.lua -o out.gcode", 1,
          "huge.lua: cannot be read: not enough memory to read it (4294967296 bytes)", true},
-        {"print of a job too large for the memory", "print huge.gcode --port /dev/null", 1,
-         "huge.gcode: cannot be read: not enough memory to read it (4294967296 bytes)", true},
+        // A job is read from its file as it is sent: one larger than the memory gets as far as the port.
+        {"print of a job larger than the memory", "print huge.gcode --port /dev/null", 1,
+         "vexilo-cli: cannot open the port /dev/null", true},
         {"a project model linked to a file outside", "convert -o out.gcode project/p.rfo", 1,
          "\"part.stl\": a symbolic link leads outside the project's folder"},
         {"info of a model with old Mac line ends", "info mac.stl", 0, ""},

@@ -269,4 +269,40 @@ TEST_F(PrintCommandTest, InterruptDisconnects) {
     EXPECT_LT(JobCommandsReceived(firmware).size(), 500u);
 }
 
+// The job is read from its file as it is sent: a file changed meanwhile
+// stops the print with the reason, and what was sent was the file's.
+TEST_F(PrintCommandTest, AFileChangedDuringThePrintStopsIt) {
+    FirmwareSimulator::Options options;
+    options.greeting = true;
+    options.baud = 115200;
+    FirmwareSimulator firmware(options);
+    std::string job = JobText(6000);  // far more than is read ahead
+    WriteFileBytes(dir.file("job.gcode"), job);
+
+    std::string port = firmware.SlavePath();
+    std::string errPath = dir.file("err.txt");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(99);
+        int sink = open("/dev/null", O_WRONLY);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(sink, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execl(VEXILO_CLI_PATH, VEXILO_CLI_PATH, "print", "job.gcode", "--port", port.c_str(), nullptr);
+        _exit(98);
+    }
+    bool started = firmware.WaitForAccepted(10, 15000);
+    WriteFileBytes(dir.file("job.gcode"), "G28\n");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(errPath), "vexilo-cli: job.gcode: the file changed during the print; printing stopped\n");
+    std::vector<std::string> sent = JobCommandsReceived(firmware), expected = ExpectedCommands(job);
+    ASSERT_LT(sent.size(), expected.size());
+    EXPECT_EQ(sent, std::vector<std::string>(expected.begin(), expected.begin() + static_cast<long>(sent.size())));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -89,11 +90,28 @@ TEST_F(TerminalProgressTest, TheProgressLineEndsBeforeTheSummary) {
         << shown.err;
 }
 
+// A job of waits, which the simulated printer takes as long as the estimate
+// says: 50 short ones, then 50 five times as long, about three seconds.
+std::string WaitingJob() {
+    std::string text = "; waits\nG21\nG90\n";
+    for (int i = 0; i < 50; ++i) text += "G4 P10\n";
+    for (int i = 0; i < 50; ++i) text += "G4 P50\n";
+    return text;
+}
+
+// What the estimate has left after the first `done` lines of WaitingJob.
+double EstimateLeft(int done) {
+    double left = 0;
+    for (int line = std::max(done, 2); line < 102; ++line) left += line < 52 ? 0.01 : 0.05;
+    return left;
+}
+
 TEST_F(TerminalProgressTest, PrintShowsLinesAndTimesOnATerminal) {
     FirmwareSimulator::Options options;
-    options.commandMs = 25;
+    options.commandMs = 1;
+    options.dwells = true;
     FirmwareSimulator firmware(options);
-    WriteFileBytes(dir.file("job.gcode"), SlowJob(100));
+    WriteFileBytes(dir.file("job.gcode"), WaitingJob());
     const int total = 102;
     CliResult shown = RunCliOnTerminal({"print", "job.gcode", "--port", firmware.SlavePath(), "--baud", "115200"},
                                        dir.path());
@@ -103,7 +121,7 @@ TEST_F(TerminalProgressTest, PrintShowsLinesAndTimesOnATerminal) {
     ASSERT_GE(texts.size(), 4u) << shown.err;
     const std::regex form("Printing: ([0-9]+) / " + std::to_string(total) +
                           " lines, ([0-9]+) %, ([0-9]+):([0-9]{2}) elapsed(, ([0-9]+):([0-9]{2}) left)?");
-    int before = 0, halfway = 0;
+    int before = 0, elapsedBefore = 0, halfway = 0;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         std::smatch part;
@@ -113,19 +131,24 @@ TEST_F(TerminalProgressTest, PrintShowsLinesAndTimesOnATerminal) {
         EXPECT_GE(done, before);
         before = done;
         EXPECT_EQ(std::stoi(part[2]), 100 * done / total);
-        ASSERT_EQ(part[5].matched, done > 0);
-        if (done == 0) continue;
-        if (done < total) ++halfway;
-        // The time so far at the pace so far, of a time so far shown in whole seconds.
-        double pace = static_cast<double>(total - done) / done;
+        EXPECT_GE(elapsed, elapsedBefore);
+        elapsedBefore = elapsed;
+        // The estimate's time left, from the start: the long waits ahead
+        // count for more than the lines' pace so far would say.  Scaled by
+        // how the printer keeps to the estimate, which it does here or is
+        // slower; shown in whole seconds.
+        ASSERT_TRUE(part[5].matched);
+        if (done > 0 && done < total) ++halfway;
         int left = Seconds(part[6], part[7]);
-        EXPECT_GE(left, std::floor(elapsed * pace));
-        EXPECT_LE(left, (elapsed + 1) * pace);
+        EXPECT_GE(left, std::floor(0.8 * EstimateLeft(done)));
+        EXPECT_LE(left, 2 * EstimateLeft(done) + 1);
     }
     EXPECT_GE(halfway, 2);
     EXPECT_EQ(texts.back().rfind("Printing: " + std::to_string(total) + " / " + std::to_string(total) + " lines, 100 %, ", 0),
               0u);
     EXPECT_NE(shown.err.find(texts.back() + "\nPrint done\n"), std::string::npos) << shown.err;
+    // The whole job's waits, three seconds, have elapsed at its end.
+    EXPECT_GE(elapsedBefore, 3);
 }
 
 // Off a terminal (a file, a pipe) nothing of the progress is written.

@@ -6,6 +6,7 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tabs.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <sstream>
@@ -93,7 +94,39 @@ void FindCoveredControls(const std::string& page, Fl_Group* group, std::vector<s
     }
 }
 
+// The toolkit gives each tab its label's width and 10 pixels, and squeezes
+// the last tabs over each other when the row is wider than the tab group.
+void FindCrowdedTabRows(Fl_Group* group, std::vector<std::string>& crowded) {
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Group* child = group->child(i)->as_group();
+        if (child) FindCrowdedTabRows(child, crowded);
+    }
+    auto* tabs = dynamic_cast<Fl_Tabs*>(group);
+    if (!tabs) return;
+    int row = 2;
+    std::string labels;
+    for (int i = 0; i < tabs->children(); ++i) {
+        Fl_Widget* tab = tabs->child(i);
+        int w = 0, h = 0;
+        fl_font(tab->labelfont(), tab->labelsize());
+        fl_measure(tab->label() ? tab->label() : "", w, h, 0);
+        row += w + 10;
+        labels += " \"" + LabelOf(tab) + "\"";
+    }
+    if (row > tabs->w())
+        crowded.push_back("tabs" + labels + " need " + std::to_string(row) + " px of " + std::to_string(tabs->w()));
+}
+
 using PageLayoutTest = GuiFixture;
+
+TEST_F(PageLayoutTest, EveryTabRowFitsItsTabGroup) {
+    Show();
+    std::vector<std::string> crowded;
+    FindCrowdedTabRows(window->MainTabs, crowded);
+    std::string list;
+    for (const std::string& line : crowded) list += line + "\n";
+    EXPECT_TRUE(crowded.empty()) << list;
+}
 
 TEST_F(PageLayoutTest, NoGroupTitleCoversAControlOrItsLabel) {
     Show();  // the fonts the labels are measured in

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewPixels.h"
 #include "XTestInput.h"
 #include "support/PngWriter.h"
 #include "support/firmware/FirmwareSimulator.h"
@@ -32,16 +33,7 @@ protected:
 
     // Pixels of the window's area within `tolerance` of the colour, as the X server shows them.
     int CountColour(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, int tolerance) {
-        window->window->make_current();
-        uchar* pixels = fl_read_image(nullptr, x, y, w, h);
-        int count = 0;
-        for (int i = 0; i < w * h; ++i) {
-            const uchar* p = pixels + i * 3;
-            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
-                ++count;
-        }
-        delete[] pixels;
-        return count;
+        return CountNear(ReadScreen(*window->window, x, y, w, h), r, g, b, tolerance);
     }
 
     // Runs the window's loop until the firmware took the command at `from` or later.

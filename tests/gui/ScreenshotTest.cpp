@@ -53,20 +53,12 @@ TEST_F(ScreenshotTest, ModelAndGCodeAreVisible) {
     int area = view.width * view.height;
     EXPECT_GT(CountDifferent(view, modelOnly), area / 50) << "the G-code does not show";
     EXPECT_GT(CountDifferent(modelOnly, gridOnly), area / 20) << "the model does not show";
-    view = ReadView(*controller);
 
-    // The whole window for the README: the widgets from the X server, the view
-    // from OpenGL.
-    window->window->make_current();
-    int width = window->window->w(), height = window->window->h();
-    uchar* screen = fl_read_image(nullptr, 0, 0, width, height);
-    ASSERT_NE(screen, nullptr);
-    std::vector<uint8_t> picture(screen, screen + static_cast<size_t>(width) * height * 3);
-    delete[] screen;
-    for (int y = 0; y < view.height; ++y)
-        std::copy_n(view.rgb.begin() + static_cast<long>(y * view.width * 3), view.width * 3,
-                    picture.begin() + static_cast<long>(((y + controller->y()) * width + controller->x()) * 3));
-    EXPECT_TRUE(WritePng(std::string(VEXILO_BINARY_DIR) + "/screenshot.png", width, height, picture));
+    // The whole window for the README.
+    Pixels picture = ReadWindowWithView(*window->window, *controller);
+    ASSERT_FALSE(picture.rgb.empty());
+    EXPECT_TRUE(WritePng(std::string(VEXILO_BINARY_DIR) + "/screenshot.png", picture.width, picture.height,
+                         picture.rgb));
 }
 
 // The layer preview with its numbers, drawn with the bitmap font of the

@@ -32,9 +32,20 @@ StatusLineState Printing() {
     state.temperatures.nozzleTarget = 205;
     state.temperatures.bed = 60.04;
     state.printing = true;
-    state.linesSent = 12;
+    state.linesDone = 12;
     state.lines = 400;
     state.lastMessage = "echo:busy: processing";
+    return state;
+}
+
+StatusLineState WithTimes(bool paused) {
+    StatusLineState state = State(true, false, "COM3");
+    state.printing = true;
+    state.paused = paused;
+    state.linesDone = 1200;
+    state.lines = 5000;
+    state.elapsed = 72.9;
+    state.left = 228.2;
     return state;
 }
 
@@ -52,6 +63,9 @@ const StatusCase statusCases[] = {
      "Connected to /dev/ttyUSB0  |  Nozzle 205.0 / 205.0 \xC2\xB0" "C  |  Bed 60.0 \xC2\xB0" "C  |  "
      "Printing line 12 of 400 (3 %)  |  echo:busy: processing"},
     {"JobWithoutLines", NoLines(), "Connected to COM3  |  Printing line 0 of 0 (0 %)"},
+    {"PrintingWithTimes", WithTimes(false),
+     "Connected to COM3  |  Printing line 1200 of 5000 (24 %), 1:12 elapsed, 3:48 left"},
+    {"Paused", WithTimes(true), "Connected to COM3  |  Paused at line 1200 of 5000 (24 %), 1:12 elapsed, 3:48 left"},
 };
 
 class StatusLineTextTest : public testing::TestWithParam<StatusCase> {};
@@ -60,6 +74,35 @@ TEST_P(StatusLineTextTest, SaysWhatTheStateIs) { EXPECT_EQ(StatusLineText(GetPar
 
 INSTANTIATE_TEST_SUITE_P(States, StatusLineTextTest, testing::ValuesIn(statusCases),
                          [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+PrintTimes Times(PrintTimes::State state, std::optional<double> left) {
+    PrintTimes times;
+    times.state = state;
+    times.linesDone = 1200;
+    times.lines = 5000;
+    times.elapsed = 4325;
+    times.left = left;
+    return times;
+}
+
+// The "Print" page's words for each state of a job; the status line tells
+// only a job that prints or is paused.
+TEST(PrintJobText, SaysWhereTheJobIs) {
+    using S = PrintTimes::State;
+    EXPECT_EQ(PrintJobText(std::nullopt), "");
+    EXPECT_EQ(PrintJobText(Times(S::Printing, 3600.0)),
+              "Printing line 1200 of 5000 (24 %), 1:12:05 elapsed, 1:00:00 left");
+    EXPECT_EQ(PrintJobText(Times(S::Printing, std::nullopt)), "Printing line 1200 of 5000 (24 %), 1:12:05 elapsed");
+    EXPECT_EQ(PrintJobText(Times(S::Paused, 60.0)), "Paused at line 1200 of 5000 (24 %), 1:12:05 elapsed, 1:00 left");
+    EXPECT_EQ(PrintJobText(Times(S::Stopped, 60.0)), "Stopped at line 1200 of 5000 (24 %), 1:12:05 elapsed");
+    EXPECT_EQ(PrintJobText(Times(S::Done, 0.0)), "Print done: 5000 lines in 1:12:05");
+    for (S state : {S::Printing, S::Paused, S::Stopped, S::Done}) {
+        StatusLineState line;
+        SetJob(line, Times(state, 60.0));
+        EXPECT_EQ(line.printing, state == S::Printing || state == S::Paused);
+        EXPECT_EQ(line.paused, state == S::Paused);
+    }
+}
 
 class StatusLineTest : public PrinterWindowFixture {
 protected:
@@ -93,6 +136,7 @@ TEST_F(StatusLineTest, ShowsConnectionTemperaturesProgressAndTheLastMessage) {
     ASSERT_TRUE(RunUntil([&] { return StatusHas("Connected to " + firmware.SlavePath()); }, 5000)) << Status();
     EXPECT_TRUE(RunUntil([&] { return StatusHas("Nozzle 205.0 / 0.0 \xC2\xB0" "C  |  Bed 58.5 / 0.0"); }, 5000))
         << Status();
+    EXPECT_FALSE(StatusHas("Connecting")) << "the attempt is over: " << Status();
 
     std::string job = "; job\n";
     for (int i = 1; i <= 30; ++i) job += "G1 X" + std::to_string(i) + " F1500\n";

@@ -62,11 +62,18 @@ TEST_F(ViewTest, LeftDragTurnsTheViewAndAStillDragKeepsIt) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(controller->viewRotation.m[i], turned.m[i], 1e-5) << i;
 }
 
-TEST_F(ViewTest, KeysAreTakenAndFocusIsRefused) {
-    EXPECT_EQ(controller->handle(FL_KEYDOWN), 1);
-    EXPECT_EQ(controller->handle(FL_SHORTCUT), 1);
-    EXPECT_EQ(controller->handle(FL_FOCUS), 0);
-    EXPECT_EQ(controller->handle(FL_UNFOCUS), 0);
+// The view takes the keyboard (for the layer keys) and every key but Tab,
+// which moves the keyboard on to the next control.
+TEST_F(ViewTest, KeysAreTakenAndFocusIsAccepted) {
+    for (int key : {static_cast<int>('a'), FL_Up, FL_Down, FL_Escape}) {
+        Fl::e_keysym = key;
+        EXPECT_EQ(controller->handle(FL_KEYDOWN), 1) << key;
+        EXPECT_EQ(controller->handle(FL_SHORTCUT), 1) << key;
+    }
+    Fl::e_keysym = FL_Tab;
+    EXPECT_EQ(controller->handle(FL_KEYDOWN), 0);
+    EXPECT_EQ(controller->handle(FL_FOCUS), 1);
+    EXPECT_EQ(controller->handle(FL_UNFOCUS), 1);
 }
 
 bool LightOn(int index) { return glIsEnabled(static_cast<GLenum>(GL_LIGHT0 + index)) == GL_TRUE; }

@@ -4,7 +4,9 @@
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace XTestInput {
 
@@ -41,6 +43,20 @@ void Key(const std::string& keysymName) {
     KeyCode code = XKeysymToKeycode(fl_display, XStringToKeysym(keysymName.c_str()));
     XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
     XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+    XFlush(fl_display);
+}
+
+void Type(const std::string& text) {
+    KeyCode shift = XKeysymToKeycode(fl_display, XK_Shift_L);
+    for (unsigned char character : text) {
+        KeySym symbol = character;  // the key symbols of printable ASCII are its codes
+        KeyCode code = XKeysymToKeycode(fl_display, symbol);
+        bool shifted = XkbKeycodeToKeysym(fl_display, code, 0, 0) != symbol;
+        if (shifted) XTestFakeKeyEvent(fl_display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(fl_display, shift, False, CurrentTime);
+    }
     XFlush(fl_display);
 }
 

@@ -18,5 +18,8 @@ void Click(Fl_Widget* widget);
 void ClickAt(Fl_Widget* widget, int x, int y);
 // Presses and releases the key of an X key symbol name ("Down", "Return").
 void Key(const std::string& keysymName);
+// Types printable ASCII text key by key, with Shift where the keyboard
+// needs it for a character.
+void Type(const std::string& text);
 
 }  // namespace XTestInput

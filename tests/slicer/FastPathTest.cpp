@@ -1,16 +1,21 @@
-// The indexed cut, the tree search for nearest vertices and the indexed walk
-// against their straightforward forms, on random and damaged meshes.
+// The indexed cut, the tree search for nearest vertices, the indexed walk,
+// the welding of cut points by cells and the infill's lines that test only
+// the edges near them against their straightforward forms, on random and
+// damaged meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 
+#include "geometry/Intersection.h"
 #include "geometry/Matrix4f.h"
 #include "geometry/Project.h"
 #include "settings/ProcessController.h"
 #include "slicer/Converter.h"
+#include "slicer/CutChains.h"
 #include "slicer/Infill.h"
 #include "slicer/LayerHeights.h"
 #include "slicer/MoveSettings.h"
@@ -187,6 +192,151 @@ TEST(TraceOutlinesTest, IndexedWalkEqualsTheLineSearch) {
     }
     // Closed loops, one after the other, some sharing a vertex.
     ExpectSameTrace({{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}});
+}
+
+// Every vertex renamed to the lowest-numbered one it is welded with,
+// comparing every pair: finite vertices within weldDistance (up to 1e9 from
+// the origin) weld, and so does whatever they weld with.
+std::vector<CutLine> WeldedByEveryPair(const std::vector<CutLine>& lines, const std::vector<Vector2f>& vertices,
+                                       float weldDistance) {
+    auto weldable = [](const Vector2f& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= 1e9f && std::fabs(p.y) <= 1e9f;
+    };
+    std::vector<int32_t> name(vertices.size());
+    for (size_t k = 0; k < vertices.size(); ++k) name[k] = static_cast<int32_t>(k);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t a = 0; a < vertices.size(); ++a)
+            for (size_t b = 0; b < a; ++b)
+                if (weldable(vertices[a]) && weldable(vertices[b]) && name[a] != name[b] &&
+                    Distance(vertices[a], vertices[b]) <= weldDistance) {
+                    int32_t low = std::min(name[a], name[b]), high = std::max(name[a], name[b]);
+                    for (int32_t& n : name)
+                        if (n == high) n = low;
+                    changed = true;
+                }
+    }
+    std::vector<CutLine> welded;
+    for (const CutLine& line : lines) welded.push_back({name[line.start], name[line.end]});
+    return welded;
+}
+
+void ExpectSameChains(const std::vector<CutChain>& a, const std::vector<CutChain>& b, int round) {
+    ASSERT_EQ(a.size(), b.size()) << "round " << round;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].points, b[i].points) << "round " << round << " chain " << i;
+        ASSERT_EQ(a[i].length, b[i].length);
+        ASSERT_EQ(a[i].forward, b[i].forward);
+        ASSERT_EQ(a[i].closed, b[i].closed);
+    }
+}
+
+TEST(WalkCutChainsTest, WeldingByCellsEqualsComparingEveryPair) {
+    const float weld = 1e-4f;
+    std::mt19937 random(41);
+    for (int round = 0; round < 60; ++round) {
+        // Points in clusters a weld distance or so wide, some just across
+        // a cell's edge, so that pairs fall just inside and just outside it.
+        std::uniform_real_distribution<float> centre(-3, 3);
+        std::uniform_real_distribution<float> spread(-1.5f * weld, 1.5f * weld);
+        std::vector<Vector2f> vertices;
+        for (int cluster = 0; cluster < 40; ++cluster) {
+            Vector2f c(centre(random), centre(random));
+            if (cluster % 5 == 0) c = {weld * float(cluster), -weld * 3};  // on cell edges
+            for (int k = 0; k < 1 + cluster % 4; ++k) vertices.push_back(c + Vector2f(spread(random), spread(random)));
+        }
+        if (round % 3 == 0) {
+            vertices[1] = {kNaN, 0};
+            vertices[2] = {kInf, kInf};
+            vertices[3] = {2e9f, 0};
+            vertices[4] = {2e9f, 0};
+            vertices[5] = {-1e9f, 1e9f};
+            vertices[6] = {-1e9f, 1e9f};
+        }
+        std::uniform_int_distribution<int> vertex(0, static_cast<int>(vertices.size()) - 1);
+        std::vector<CutLine> lines(vertices.size());
+        for (CutLine& line : lines) line = {vertex(random), vertex(random)};
+        ExpectSameChains(WalkCutChains(lines, vertices, weld),
+                         WalkCutChains(WeldedByEveryPair(lines, vertices, weld), vertices, 0), round);
+    }
+}
+
+// The infill with every scan line tested against every boundary edge.
+std::vector<Vector2f> InfillTestingEveryEdge(const CuttingPlane& plane, int layerNr, float distance, float rotation,
+                                             float rotationPerLayer) {
+    std::vector<Vector2f> infill;
+    float r = std::max(plane.Max.x, plane.Max.y);
+    float h = std::min(plane.Min.x, plane.Min.y);
+    float s = std::sqrt(2.0f) * (r - h) * 0.5f;
+    Vector2f c = (plane.Min + plane.Max) / 2;
+    const double pi = 3.14159265358979323846;
+    float a = static_cast<float>(rotation / 180 * pi + layerNr * rotationPerLayer / 180 * pi);
+    Vector2f dir(std::cos(a), std::sin(a));
+    Vector2f across(-std::sin(a), std::cos(a));
+    for (float o = -s; o < s; o += distance) {
+        Vector2f p1 = c + dir * s + across * o;
+        Vector2f p2 = c - dir * s + across * o;
+        std::vector<InfillHit> hits;
+        for (const Polygon& polygon : plane.offsetPolygons)
+            for (size_t j = 0; j < polygon.points.size(); ++j)
+                if (auto hit = IntersectScanLine(p1, p2, polygon.points[j],
+                                                 polygon.points[(j + 1) % polygon.points.size()]))
+                    if (std::isfinite(hit->d)) hits.push_back({hit->point, hit->d});
+        std::stable_sort(hits.begin(), hits.end(), [](const InfillHit& x, const InfillHit& y) { return x.d < y.d; });
+        for (size_t m = 0; m < hits.size();) {
+            size_t i = m + 1;
+            while (i < hits.size() && !(std::fabs(hits[m].d - hits[i].d) < 0.0001)) ++i;
+            if (i == hits.size()) {
+                ++m;
+                continue;
+            }
+            hits.erase(hits.begin() + i);
+            if (m != 0 && m != hits.size() - 1) hits.erase(hits.begin() + m);
+            m = 0;
+        }
+        if (hits.size() % 2 == 0)
+            for (const InfillHit& hit : hits) infill.push_back(hit.point);
+        if (o + distance == o) break;
+    }
+    return infill;
+}
+
+TEST(MakeInfillTest, LinesTestingOnlyTheEdgesThatReachThemEqualTestingEveryEdge) {
+    std::mt19937 random(43);
+    std::uniform_real_distribution<float> radius(2, 9);
+    for (int round = 0; round < 40; ++round) {
+        // A star with edges at every angle, a square hole whose corners sit
+        // on the scan lines of the unturned layers, and, from round 20 on,
+        // the whole far from the origin.
+        Vector2f centre = round < 20 ? Vector2f(10, 10) : Vector2f(3000.25f, -1250.5f);
+        CuttingPlane plane;
+        plane.Min = centre - Vector2f(10, 10);
+        plane.Max = centre + Vector2f(10, 10);
+        Polygon star, hole;
+        int points = 5 + round % 30;
+        for (int k = 0; k < points; ++k) {
+            float angle = -6.2831853f * float(k) / float(points);
+            float rk = k % 7 == 3 ? 9.5f : radius(random);
+            star.points.push_back(centre + Vector2f(std::cos(angle), std::sin(angle)) * rk);
+        }
+        for (Vector2f corner : {Vector2f(-1, -1), Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1)})
+            hole.points.push_back(centre + corner);
+        std::reverse(hole.points.begin(), hole.points.end());
+        plane.offsetPolygons = {star, hole};
+        if (round % 4 == 1) plane.offsetPolygons.push_back(Polygon{{{kNaN, 1}, {2, kInf}, {3, 3}}, false});
+        for (float rotation : {0.0f, 45.0f, 17.0f, 90.0f}) {
+            for (int layer : {0, 1, 3}) {
+                float distance = round % 2 ? 0.5f : 2.0f;
+                std::vector<Vector2f> fast;
+                MakeInfill(plane, fast, layer, 0, distance, rotation, 33, false);
+                std::vector<Vector2f> reference = InfillTestingEveryEdge(plane, layer, distance, rotation, 33);
+                ASSERT_TRUE(SameBits(fast, reference)) << "round " << round << " rotation " << rotation;
+                if (round % 4 != 1) {
+                    ASSERT_FALSE(fast.empty());
+                }
+            }
+        }
+    }
 }
 
 TEST(RemoveCollinearPointsTest, OnePassEqualsErasingOneByOne) {

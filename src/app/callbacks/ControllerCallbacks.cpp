@@ -48,6 +48,7 @@ void LoadGCode(Fl_Widget* widget, void*) {
     if (!unread.empty() && controller.AlertsPort())
         controller.AlertsPort()->Alert("Error reading file: " + path + ": " + unread);
     WindowOf(widget).GCodeFileOutput->value(path.c_str());
+    controller.ShowGCodeLayers();
     controller.RedrawView();
     controller.ShowEstimate();
 }

@@ -11,3 +11,10 @@ enum class DrawingPath { Fast, Plain };
 
 void SetDrawingPath(DrawingPath path);
 DrawingPath CurrentDrawingPath();
+
+// Whether the fast path draws from its newest arrays, the model's facets lit
+// on the CPU (LitPolygons.h) and the G-code's lines in strips (LineRuns,
+// ArrayDrawing.h), or as it did before, with OpenGL's lighting and single
+// lines; the second stays to measure and check the first against.
+void SetNewestArrays(bool on);
+bool NewestArrays();

@@ -11,6 +11,7 @@
 #include "app/draw/DrawCaches.h"
 #include "app/draw/DrawingPath.h"
 #include "app/draw/GlSliceDrawing.h"
+#include "app/draw/LitPolygons.h"
 #include "app/draw/WireBox.h"
 #include "geometry/HsvToRgb.h"
 #include "geometry/STLModel.h"
@@ -66,6 +67,7 @@ void DrawPolygons(const STLModel& model) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (CurrentDrawingPath() == DrawingPath::Fast && NewestArrays() && DrawLitPolygons(model)) return;
     const std::vector<float>& arrays = ArraysOf(model);
     if (arrays.empty()) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);

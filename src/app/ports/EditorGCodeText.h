@@ -13,6 +13,8 @@ public:
     void Clear() override;
     void Append(const std::string& text) override;
     std::string Text() const override;
+    std::size_t Size() const override;
+    std::size_t Read(std::size_t offset, char* buffer, std::size_t size) const override;
 
 private:
     Fl_Text_Buffer* buffer_;

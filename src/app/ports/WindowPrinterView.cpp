@@ -85,6 +85,12 @@ void WindowPrinterView::SetConnectionStatus(const std::string& text) {
     GuiLock lock;
     window_.SimpleConnectionStatus->copy_label(text.c_str());
     window_.SimpleConnectionStatus->redraw();
+    // The status line names the connection itself; only a failure's reason
+    // is news beside it, and the attempt's own log line is stale once over.
+    if (text.rfind("Not connected:", 0) == 0)
+        lastMessage_ = text;
+    else if (text.rfind("Connected", 0) == 0)
+        lastMessage_.clear();
 }
 
 void WindowPrinterView::SetCurrentTemp(const std::string& text) {
@@ -93,7 +99,7 @@ void WindowPrinterView::SetCurrentTemp(const std::string& text) {
 }
 
 void WindowPrinterView::ShowTemperatures(const TemperatureReading& reading) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    double seconds = clock_();
     GuiLock lock;
     history_.Add(seconds, reading);
     newest_.Merge(reading);

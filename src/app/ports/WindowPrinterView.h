@@ -44,6 +44,11 @@ public:
     TemperatureReading NewestTemperatures() const { return newest_; }
     std::string LastMessage() const { return lastMessage_; }
 
+    // When each reading came, for the history: seconds of the steady clock
+    // since the view was made, unless another clock is set before the
+    // printer connects.  It is read on the serial thread.
+    void SetClock(std::function<double()> seconds) { clock_ = std::move(seconds); }
+
 private:
     MainWindow& window_;
     std::function<void(const std::string&)> stopped_;
@@ -51,5 +56,7 @@ private:
     TemperatureHistory history_;  // these three under the toolkit's lock
     TemperatureReading newest_;
     std::string lastMessage_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::function<double()> clock_ = [start = std::chrono::steady_clock::now()] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
 };

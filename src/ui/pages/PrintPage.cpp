@@ -3,6 +3,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Multi_Browser.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Value_Slider.H>
@@ -41,6 +42,11 @@ void MainWindow::BuildPrintPage() {
     PauseButton = AsCommand(Toggle(1080, 55, 90, 25, "Pause", false), Command::PauseOrContinue);
     PauseButton->deactivate();
     KickButton = AsCommand(Button(1175, 55, 80, 25, "Kick"), Command::Kick);
+    PrintJobOutput = new Fl_Output(775, 37, 485, 16);
+    PrintJobOutput->box(FL_FLAT_BOX);
+    PrintJobOutput->color(FL_BACKGROUND_COLOR);
+    PrintJobOutput->textsize(12);
+    PrintJobOutput->visible_focus(0);
     Fl_Group::current()->end();
 
     Frame(725, 105, 540, 50, "Fan");
@@ -71,6 +77,8 @@ void MainWindow::BuildPrintPage() {
     BuildCustomButtonsPage();
     BuildTemperaturePage();
     inner->end();
+    // Six tabs fit the row only a size below the pages' own labels.
+    for (int i = 0; i < inner->children(); ++i) inner->child(i)->labelsize(11);
     inner->value(interactive);
 
     PrintTab->end();

@@ -1,4 +1,5 @@
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Slider.H>
@@ -54,7 +55,7 @@ void MainWindow::BuildRenderingPage() {
     HighlightSlider = SettingSlider(1000, 335, 255, "Highlight");
     Fl_Group::current()->end();
 
-    Frame(725, 390, 540, 205, "GCode rendering");
+    Frame(725, 390, 540, 230, "GCode rendering");
     DisplayGCodeButton = SettingToggle(735, 410, 255, 22, "DisplayGCode");
     LuminanceShowsSpeedButton = SettingToggle(1000, 410, 255, 22, "LuminanceShowsSpeed");
     colourColumn(765, 440, "GCodeExtrude", GCodeExtrudeHueSlider, GCodeExtrudeSatSlider, GCodeExtrudeValSlider);
@@ -63,22 +64,27 @@ void MainWindow::BuildRenderingPage() {
     GCodeDrawEndSlider = rangeSlider(537, "GCodeDrawEnd");
     AsCommand(Button(735, 565, 255, 22, "Crop Range"), Command::CropRange);
     AsCommand(Button(1000, 565, 255, 22, "Reset crop range"), Command::ResetCropRange);
+    GCodeDrawLayerSlider = SettingSlider(765, 593, 360, "GCodeDrawLayer");
+    GCodeDrawLayerSlider->align(FL_ALIGN_LEFT);
+    GCodeDrawLayerSlider->labelsize(12);
+    GCodeDrawOneLayerButton = AsSettingControl(new Fl_Check_Button(1135, 593, 120, 20), "GCodeDrawOneLayer");
+    GCodeDrawOneLayerButton->labelsize(12);
     Fl_Group::current()->end();
 
-    Frame(725, 605, 540, 95, "Layer preview");
-    DisplayCuttingPlaneButton = SettingToggle(735, 625, 170, 22, "DisplayCuttingPlane");
-    DisplayinFillButton = SettingToggle(910, 625, 170, 22, "DisplayinFill");
-    DisplayAllLayersButton = SettingToggle(1085, 625, 170, 22, "DisplayAllLayers");
-    CuttingPlaneSlider = SettingSlider(735, 670, 515, "CuttingPlaneValue");
+    Frame(725, 628, 540, 95, "Layer preview");
+    DisplayCuttingPlaneButton = SettingToggle(735, 648, 170, 22, "DisplayCuttingPlane");
+    DisplayinFillButton = SettingToggle(910, 648, 170, 22, "DisplayinFill");
+    DisplayAllLayersButton = SettingToggle(1085, 648, 170, 22, "DisplayAllLayers");
+    CuttingPlaneSlider = SettingSlider(735, 693, 515, "CuttingPlaneValue");
     Fl_Group::current()->end();
 
-    Frame(725, 710, 540, 95, "Lights");
+    Frame(725, 731, 540, 95, "Lights");
     static const char* const enableLabels[] = {"Enable light 0", "Enable light 1", "Enable light 2", "Enable light 3"};
     static const char* const editLabels[] = {"Edit light 0", "Edit light 1", "Edit light 2", "Edit light 3"};
     for (int i = 0; i < 4; ++i) {
-        AsCommand(Toggle(735 + i * 132, 730, 127, 22, enableLabels[i], i == 0 || i == 3), Command::EnableLight,
+        AsCommand(Toggle(735 + i * 132, 751, 127, 22, enableLabels[i], i == 0 || i == 3), Command::EnableLight,
                   reinterpret_cast<void*>(static_cast<long>(i)));
-        Button(735 + i * 132, 760, 127, 22, editLabels[i])->deactivate();
+        Button(735 + i * 132, 781, 127, 22, editLabels[i])->deactivate();
     }
     Fl_Group::current()->end();
 

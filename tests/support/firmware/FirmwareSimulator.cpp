@@ -114,6 +114,12 @@ void FirmwareSimulator::SetMute(bool mute) {
     options_.mute = mute;
 }
 
+void FirmwareSimulator::SetTemperatures(float nozzle, std::optional<float> bed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_.temperature = nozzle;
+    handler_.bedTemperature = bed;
+}
+
 void FirmwareSimulator::Wake() {
     char byte = 1;
     if (wakeWrite_ >= 0) (void)!::write(wakeWrite_, &byte, 1);
@@ -279,7 +285,9 @@ void FirmwareSimulator::HandleLine(const std::string& received) {
     // A taken command answers once it has run; a rejected line at once.
     if (options_.commandMs > 0 && !reaction.discardInput) {
         Clock::time_point start = commands_.empty() ? Clock::now() : commands_.back().done;
-        commands_.push_back({start + std::chrono::milliseconds(options_.commandMs), reaction.replies});
+        int ms = options_.commandMs;
+        if (handler_.Accepted().size() > acceptedBefore) ms += DwellMs(handler_.Accepted().back().text);
+        commands_.push_back({start + std::chrono::milliseconds(ms), reaction.replies});
         reaction.replies.clear();
     }
     if (!options_.mute)
@@ -431,4 +439,15 @@ size_t FirmwareSimulator::LostBytes() const {
 int FirmwareSimulator::LastNumber() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return handler_.LastNumber();
+}
+
+int FirmwareSimulator::DwellMs(const std::string& command) const {
+    if (!options_.dwells || command.rfind("G4 ", 0) != 0) return 0;
+    for (char unit : {'P', 'S'}) {
+        size_t at = command.find(unit, 3);
+        if (at == std::string::npos) continue;
+        double value = std::atof(command.c_str() + at + 1);
+        return static_cast<int>(unit == 'S' ? value * 1000 : value);
+    }
+    return 0;
 }

@@ -60,6 +60,8 @@ public:
         std::string answerNumberedWith;    // when set: every numbered line is answered this and "ok",
                                            // and taken by nobody (a firmware gone wrong)
         int commandMs = 0;                 // time each taken command runs before its "ok" (0: at once)
+        bool dwells = false;               // with commandMs: a taken "G4 P<ms>" or "G4 S<s>" runs that
+                                           // long more, as a printer waits
         size_t queueSize = 4;              // commands held when they take time; while it is full the
                                            // firmware reads nothing from its receive buffer
         bool loseOverflow = false;         // bytes arriving at a full receive buffer are lost, as a
@@ -86,6 +88,8 @@ public:
     void SendReply(const std::string& line);
     void SendRaw(const std::string& bytes);
     void SetMute(bool mute);
+    // What "ok T:" reports from now on, as the heaters' sensors read.
+    void SetTemperatures(float nozzle, std::optional<float> bed);
 
     std::vector<AcceptedLine> Accepted() const;
     std::vector<std::string> ManualCommands() const;
@@ -119,6 +123,8 @@ private:
     void HandleLine(const std::string& line);
     void FlushOutput();
     void RunDueCommands();
+    // What a taken command adds to commandMs: its dwell, when dwells is set.
+    int DwellMs(const std::string& command) const;
     int MsUntilNextCommandEnds() const;
     void Queue(const std::string& bytes);
     void QueueReply(const std::string& line);
