@@ -108,6 +108,10 @@ TEST_P(FileChangedDuringThePrint, StopsWithTheReasonOrPrintsWhole) {
     ASSERT_TRUE(firmware.WaitForAccepted(20, 10000));
     GetParam().change(path);
     ASSERT_TRUE(WaitUntil([&] { return !serial->IsPrinting(); }, 30000));
+    // The view hears of the stop after the connection has stopped.
+    if (GetParam().stops) {
+        EXPECT_TRUE(WaitUntil([&] { return !view.StopReasons().empty(); }, 5000));
+    }
     std::vector<std::string> taken = JobLinesTaken(firmware);
     if (GetParam().stops) {
         EXPECT_EQ(serial->StopReason(), "job.gcode: the file changed during the print; printing stopped");
