@@ -196,6 +196,8 @@ void ModelViewController::ConvertToGCode() {
     // while the conversion runs: a converted job has no box.
     gcode = GCode();
     Converter converter;
+    // The window's events run during the conversion and may change the settings.
+    converter.overlap = false;
     ConversionResult result = converter.ConvertToGCode(process, project, start, layer, end, progress_.get());
     gcode.Commands = std::move(result.gcode.Commands);
     printOffset = result.printOffset;

@@ -63,8 +63,9 @@ bool ReadCommandWord(std::string_view text, std::size_t& i, CommandLine& command
 
 // The command part of a line: up to a comment or a checksum.
 std::string_view CommandPart(std::string_view line) {
-    std::size_t end = line.find_first_of(";*");
-    return end == std::string_view::npos ? line : line.substr(0, end);
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ';' && line[end] != '*') ++end;
+    return line.substr(0, end);
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ long long ForEachCommandLine(const std::string& text, Run run, long long firstLi
     long long lineNumber = firstLine;
     std::size_t start = 0;
     while (start <= all.size()) {
-        std::size_t end = all.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = all.size();
+        // A plain loop: find_first_of searches the set once per character.
+        std::size_t end = start;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
         run(ParseCommandLine(all.substr(start, end - start)), lineNumber);
         if (end < all.size() && all[end] == '\n') ++lineNumber;
         start = end + 1;

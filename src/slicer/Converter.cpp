@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -344,29 +345,55 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
     bool loopsOrSolid = UsesLoopsOrSolidLayers(s);
     NeighbourOutlines neighbours(static_cast<size_t>(std::max(0, s.SolidBottomLayers)),
                                  static_cast<size_t>(std::max(0, s.SolidTopLayers)), files.size());
-    CommandOutput output(s, result, startText, layerText, textOut);
-    std::string fault;
-    for (size_t first = 0; first < steps.size() && fault.empty(); first += chunk) {
-        size_t layers = std::min(chunk, steps.size() - first);
+    // One chunk's geometry: everything its layers' commands are made from.
+    struct ChunkGeometry {
+        size_t first = 0, layers = 0;
+        std::vector<CuttingPlane> planes;
+        std::vector<std::vector<Vector2f>> infill;
+        std::vector<std::vector<RatedLine>> thinWalls;
+    };
+    // Reads only the settings, the steps and the files, and writes only the
+    // files' and neighbours' state, which the emitting below never touches.
+    auto computeChunk = [&](size_t first) {
+        ChunkGeometry chunkGeometry;
+        chunkGeometry.first = first;
+        size_t layers = chunkGeometry.layers = std::min(chunk, steps.size() - first);
         std::vector<float> heights;
         for (size_t layer = 0; layer < neighbours.LayersToCut(first, layers, steps.size()); ++layer)
             heights.push_back(steps[first + layer].sliceHeight);
-        std::vector<CuttingPlane> planes = LinkedCuts(heights, files, link, threadCount);
+        std::vector<CuttingPlane>& planes = chunkGeometry.planes = LinkedCuts(heights, files, link, threadCount);
         CutThinFiles(planes, first, heights.size(), thinCuts, files, link);
         neighbours.StartChunk(first, layers, planes);
         size_t planesToPrint = layers * files.size();
-        std::vector<std::vector<Vector2f>> infill(planesToPrint);
-        std::vector<std::vector<RatedLine>> thinWalls(planesToPrint);
+        chunkGeometry.infill.resize(planesToPrint);
+        chunkGeometry.thinWalls.resize(planesToPrint);
         // The loops replace only offsetPolygons; the neighbours read polygons.
         ParallelFor(planesToPrint, threadCount, [&](size_t k) {
             size_t layer = first + k / files.size();
             const LayerStep& step = steps[layer];
             LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
-            infill[k] = loopsOrSolid ? LoopsAndInfill(job, planes[k], neighbours.Of(layer, k % files.size()))
-                                     : InfillInsideShells(job, planes[k]);
-            thinWalls[k] = ThinWallMoves(s, planes[k], rate);
+            chunkGeometry.infill[k] = loopsOrSolid
+                                          ? LoopsAndInfill(job, planes[k], neighbours.Of(layer, k % files.size()))
+                                          : InfillInsideShells(job, planes[k]);
+            chunkGeometry.thinWalls[k] = ThinWallMoves(s, planes[k], rate);
         });
         neighbours.EndChunk();
+        return chunkGeometry;
+    };
+    CommandOutput output(s, result, startText, layerText, textOut);
+    std::string fault;
+    // While one chunk's commands are emitted here, the next chunk's geometry
+    // is computed on another thread: two chunks at most are held at a time.
+    std::future<ChunkGeometry> next;
+    if (!steps.empty()) next = std::async(overlap ? std::launch::async : std::launch::deferred, computeChunk, 0);
+    for (size_t first = 0; first < steps.size() && fault.empty(); first += chunk) {
+        ChunkGeometry geometry = next.get();
+        if (first + chunk < steps.size())
+            next = std::async(overlap ? std::launch::async : std::launch::deferred, computeChunk, first + chunk);
+        size_t layers = geometry.layers;
+        std::vector<CuttingPlane>& planes = geometry.planes;
+        std::vector<std::vector<Vector2f>>& infill = geometry.infill;
+        std::vector<std::vector<RatedLine>>& thinWalls = geometry.thinWalls;
         for (size_t layer = 0; layer < layers && fault.empty(); ++layer) {
             const LayerStep& step = steps[first + layer];
             if (progress) {

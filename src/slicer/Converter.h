@@ -39,6 +39,12 @@ public:
     // calling thread whatever the count, so the G-code does not depend on it.
     int threads = 0;
 
+    // When set, one chunk of layers is emitted while the next chunk's
+    // geometry is computed on other threads, so the settings and the project
+    // must not change while a conversion runs, not even from events that
+    // progress lets run.  The G-code is the same either way.
+    bool overlap = true;
+
     // When set, the text goes there in pieces, a layer at a time, and every
     // command is dropped once it is rendered: the result then holds neither
     // the text nor the commands, and the memory a conversion takes no longer

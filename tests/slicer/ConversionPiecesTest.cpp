@@ -83,6 +83,44 @@ TEST_P(ConversionPieces, PiecesMakeTheWholeText) {
     EXPECT_EQ(pieces.warnings, whole.warnings);
 }
 
+// Emitting one chunk of layers while the next one's geometry is computed
+// puts out the text, commands and counts of emitting after each chunk.  Two
+// threads make chunks of eight layers, so the ball's layers span several
+// chunks and the solid layers look across their borders.
+TEST_P(ConversionPieces, OverlapChangesNothing) {
+    ProcessController s;
+    GetParam().set(s);
+    Project project = TwoParts();
+    auto convert = [&](bool overlap, TextPieces* taker) {
+        Converter converter;
+        converter.threads = 2;
+        converter.overlap = overlap;
+        converter.textOut = taker;
+        return converter.ConvertToGCode(s, project, "START", "LAYER ;next", "END");
+    };
+    ConversionResult inTurn = convert(false, nullptr);
+    ConversionResult overlapped = convert(true, nullptr);
+    ASSERT_TRUE(inTurn.refusal.empty());
+    ASSERT_TRUE(overlapped.refusal.empty());
+    EXPECT_GT(inTurn.text.size(), 1000u);
+    EXPECT_EQ(overlapped.text, inTurn.text);
+    EXPECT_EQ(overlapped.gcode.Commands.size(), inTurn.gcode.Commands.size());
+    EXPECT_EQ(overlapped.warnings, inTurn.warnings);
+    ASSERT_EQ(overlapped.report.size(), inTurn.report.size());
+    for (size_t f = 0; f < inTurn.report.size(); ++f) {
+        EXPECT_EQ(overlapped.report[f].layersPrinted, inTurn.report[f].layersPrinted);
+        EXPECT_EQ(overlapped.report[f].layersReached, inTurn.report[f].layersReached);
+        EXPECT_EQ(overlapped.report[f].layersEmpty, inTurn.report[f].layersEmpty);
+    }
+    EXPECT_GT(inTurn.report[1].layersPrinted, 16);
+
+    RecordingPieces taker;
+    ConversionResult pieces = convert(true, &taker);
+    ASSERT_TRUE(pieces.refusal.empty());
+    EXPECT_EQ(taker.Joined(), inTurn.text);
+    EXPECT_EQ(pieces.commandCount, inTurn.gcode.Commands.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, ConversionPieces,
     testing::Values(PiecesCase{"Defaults", [](ProcessController&) {}},
