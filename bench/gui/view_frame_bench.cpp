@@ -14,7 +14,10 @@
 //
 // Defaults: 1 000 000 facets and 1 000 000 commands.  Last, the scene a
 // user has after converting a model: SCENE facets with polygons on and
-// SCENE commands drawn (default 500 000); 5 rounds.
+// SCENE commands drawn (default 500 000), once with a torus's long thin
+// facets and once with a sphere's; 5 rounds.  Under the rows drawn from
+// lit arrays, how many facets those arrays left out as covering no pixel
+// centre.
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -33,7 +36,9 @@
 #include "app/AppWindow.h"
 #include "app/ModelViewController.h"
 #include "app/draw/DrawingPath.h"
+#include "app/draw/LitPolygons.h"
 #include "support/MeshFactory.h"
+#include "support/SolidFactory.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -96,6 +101,15 @@ void PrintRow(ModelViewController& view, const std::string& scene, int rounds, b
     std::fflush(stdout);
 }
 
+// Facets each build of the lit arrays left out as covering no pixel centre.
+void PrintLeftOut(LitPolygonCounts before, int facets) {
+    LitPolygonCounts now = LitPolygonCountsSoFar();
+    if (now.builds == before.builds) return;
+    double perBuild =
+        static_cast<double>(now.uncovered - before.uncovered) / static_cast<double>(now.builds - before.builds);
+    std::printf("  facets covering no pixel centre, left out: %.0f of %d\n", perBuild, facets);
+}
+
 void FillGCode(GCode& gcode, int commands) {
     gcode.Commands.clear();
     gcode.Commands.reserve(static_cast<size_t>(commands));
@@ -137,7 +151,9 @@ int main(int argc, char** argv) {
     view.project.rfo.AddModel(ModelOf(MakeTessellatedSolid(facets)), "solid.stl");
     process.DisplayGCode = false;
     std::string model = std::to_string(facets) + " facets, polygons";
+    LitPolygonCounts counts = LitPolygonCountsSoFar();
     PrintRow(view, model, rounds);
+    PrintLeftOut(counts, facets);
     PrintRow(view, model, rounds, true);
 
     FillGCode(view.gcode, commands);
@@ -151,7 +167,21 @@ int main(int argc, char** argv) {
     FillGCode(view.gcode, scene);
     process.DisplayPolygons = true;
     std::string converted = std::to_string(scene) + " facets, polygons, " + std::to_string(scene) + " commands";
+    counts = LitPolygonCountsSoFar();
     PrintRow(view, converted, rounds);
+    PrintLeftOut(counts, scene);
     PrintRow(view, converted, rounds, true);
+
+    // The same with a sphere's facets, nearer to square than the torus's
+    // slivers, as a scan or a fine export has them.
+    view.project.rfo.Objects.clear();
+    int segments = std::max(8, static_cast<int>(std::lround(std::sqrt(scene))));
+    view.project.rfo.AddModel(ModelOf(MakeUvSphere({100, 100, 40}, 40, segments, segments / 2)), "sphere.stl");
+    std::string sphere = std::to_string(segments * (segments / 2 - 1) * 2) + "-facet sphere, polygons, " +
+                         std::to_string(scene) + " commands";
+    counts = LitPolygonCountsSoFar();
+    PrintRow(view, sphere, rounds);
+    PrintLeftOut(counts, segments * (segments / 2 - 1) * 2);
+    PrintRow(view, sphere, rounds, true);
     return 0;
 }

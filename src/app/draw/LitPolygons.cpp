@@ -13,12 +13,14 @@
 #include "app/draw/ArrayDrawing.h"
 #include "app/draw/DrawCaches.h"
 #include "app/draw/FixedLighting.h"
+#include "app/draw/PixelCoverage.h"
 #include "geometry/STLModel.h"
 #include "slicer/ParallelFor.h"
 
 namespace {
 
 LitPolygonCounts counts;
+bool coverageTest = true;
 
 // Facets per piece: the corners of one piece take 16-bit indices.
 const size_t kPieceFacets = 65535 / 3;
@@ -29,6 +31,7 @@ struct LitPiece {
     std::vector<float> positions;            // 3 per corner
     std::vector<float> colours[kMaterials];  // 4 per corner
     GLsizei count = 0;
+    size_t uncovered = 0;  // facets left out as covering no pixel centre
 };
 
 struct LitMaterial {
@@ -42,6 +45,7 @@ struct LitMaterial {
 struct LitArrays {
     std::vector<float> lightKey;
     bool culled = false;
+    std::vector<float> screenKey;  // projection and viewport, when facets were left out by coverage
     std::uint64_t generation = 0;
     const Triangle* data = nullptr;
     size_t count = 0;
@@ -66,6 +70,29 @@ bool CullsBackFaces() {
     return glIsEnabled(GL_CULL_FACE) && mode == GL_BACK && front == GL_CCW && ProjectionKeepsTurn();
 }
 
+// The screen the facets land on, when OpenGL fills each pixel from its
+// centre alone and every facet whole.
+bool CaptureCoverage(PixelCoverage& coverage) {
+    if (!coverageTest) return false;
+    GLint sampleBuffers = 0, polygonModes[2] = {0, 0}, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if ((sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE)) || glIsEnabled(GL_POLYGON_SMOOTH) ||
+        polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+        return false;
+    glGetFloatv(GL_PROJECTION_MATRIX, coverage.projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 4; ++i) coverage.viewport[i] = static_cast<float>(viewport[i]);
+    return viewport[2] > 0 && viewport[3] > 0;
+}
+
+std::vector<float> ScreenKey(const PixelCoverage* coverage) {
+    if (!coverage) return {};
+    std::vector<float> key(coverage->projection, coverage->projection + 16);
+    key.insert(key.end(), coverage->viewport, coverage->viewport + 4);
+    return key;
+}
+
 // Turned away from the eye by a clear margin (the eye more than 3° behind
 // its plane), so that OpenGL, rounding its corners to a fraction of a pixel,
 // cannot see it otherwise; nearly edge-on facets stay for OpenGL to decide.
@@ -81,7 +108,7 @@ bool PlainlyBackFacing(const float a[3], const float b[3], const float c[3]) {
 
 void BuildPiece(const std::vector<Triangle>& triangles, size_t first, const FixedLighting& lighting,
                 const std::vector<FixedLighting::Products>& products, const FixedLighting::Shininess& shininess,
-                bool cull, LitPiece& piece) {
+                bool cull, const PixelCoverage* coverage, LitPiece& piece) {
     size_t end = std::min(triangles.size(), first + kPieceFacets);
     size_t corners = (end - first) * 3;
     piece.positions.resize(corners * 3);
@@ -90,13 +117,17 @@ void BuildPiece(const std::vector<Triangle>& triangles, size_t first, const Fixe
         piece.colours[m].shrink_to_fit();
     }
     std::vector<float> factors(lighting.lights.size() * FixedLighting::kFactorsPerLight);
-    size_t out = 0;
+    size_t out = 0, uncovered = 0;
     for (size_t i = first; i < end; ++i) {
         const Triangle& t = triangles[i];
         float model[3][3] = {{t.A.x, t.A.y, t.A.z}, {t.B.x, t.B.y, t.B.z}, {t.C.x, t.C.y, t.C.z}};
         float eye[3][3];
         for (int k = 0; k < 3; ++k) lighting.ToEye(model[k], eye[k]);
         if (cull && PlainlyBackFacing(eye[0], eye[1], eye[2])) continue;
+        if (coverage && !coverage->MayCover(eye)) {
+            ++uncovered;
+            continue;
+        }
         const float normal[3] = {t.Normal.x, t.Normal.y, t.Normal.z};
         float eyeNormal[3];
         lighting.NormalToEye(normal, eyeNormal);
@@ -109,9 +140,10 @@ void BuildPiece(const std::vector<Triangle>& triangles, size_t first, const Fixe
         }
     }
     piece.count = static_cast<GLsizei>(out);
+    piece.uncovered = uncovered;
 }
 
-void Build(LitArrays& arrays, const STLModel& model, const FixedLighting& lighting) {
+void Build(LitArrays& arrays, const STLModel& model, const FixedLighting& lighting, const PixelCoverage* coverage) {
     const std::vector<Triangle>& triangles = model.triangles;
     arrays.pieces.resize((triangles.size() + kPieceFacets - 1) / kPieceFacets);
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -120,8 +152,10 @@ void Build(LitArrays& arrays, const STLModel& model, const FixedLighting& lighti
     for (const LitMaterial& m : arrays.materials) products.push_back(lighting.ProductsOf(m.material));
     const FixedLighting::Shininess shininess(arrays.materials.front().material.shininess);
     ParallelFor(arrays.pieces.size(), threads, [&](size_t i) {
-        BuildPiece(triangles, i * kPieceFacets, lighting, products, shininess, arrays.culled, arrays.pieces[i]);
+        BuildPiece(triangles, i * kPieceFacets, lighting, products, shininess, arrays.culled, coverage,
+                   arrays.pieces[i]);
     });
+    for (const LitPiece& piece : arrays.pieces) counts.uncovered += piece.uncovered;
 }
 
 // Model-view matrices a pass apart differ in their last bits (the scene
@@ -148,14 +182,16 @@ std::vector<LitMaterial> MaterialsToLight(const LitArrays& arrays, const LitMate
 }
 
 // The arrays and the colouring to draw the model with now.
-std::pair<const LitArrays*, size_t> ArraysFor(const STLModel& model, const FixedLighting& lighting, bool cull) {
+std::pair<const LitArrays*, size_t> ArraysFor(const STLModel& model, const FixedLighting& lighting, bool cull,
+                                              const PixelCoverage* coverage) {
     static std::unordered_map<const STLModel*, LitArrays> cache;
     static std::uint64_t uses = 0;
     if (cache.size() > 64) cache.clear();  // models come and go with the project
     LitArrays& arrays = cache[&model];
     LitMaterial wanted{lighting.MaterialKey(), lighting.material, ++uses};
-    std::vector<float> lightKey = lighting.LightKey();
-    bool sameView = SameLighting(arrays.lightKey, lightKey) && arrays.culled == cull &&
+    std::vector<float> lightKey = lighting.LightKey(), screenKey = ScreenKey(coverage);
+    bool sameView = SameLighting(arrays.lightKey, lightKey) && SameLighting(arrays.screenKey, screenKey) &&
+                    arrays.culled == cull &&
                     arrays.generation == DrawCacheGeneration() && arrays.data == model.triangles.data() &&
                     arrays.count == model.triangles.size();
     for (size_t m = 0; sameView && m < arrays.materials.size(); ++m)
@@ -165,8 +201,9 @@ std::pair<const LitArrays*, size_t> ArraysFor(const STLModel& model, const Fixed
         }
     arrays.materials = MaterialsToLight(arrays, wanted);
     arrays.lightKey = lightKey;
+    arrays.screenKey = screenKey;
     arrays.culled = cull;
-    Build(arrays, model, lighting);
+    Build(arrays, model, lighting, coverage);
     arrays.generation = DrawCacheGeneration();
     arrays.data = model.triangles.data();
     arrays.count = model.triangles.size();
@@ -178,7 +215,9 @@ std::pair<const LitArrays*, size_t> ArraysFor(const STLModel& model, const Fixed
 bool DrawLitPolygons(const STLModel& model) {
     FixedLighting lighting;
     if (!lighting.Capture()) return false;
-    auto [arrays, material] = ArraysFor(model, lighting, CullsBackFaces());
+    PixelCoverage coverage;
+    bool byCoverage = CaptureCoverage(coverage);
+    auto [arrays, material] = ArraysFor(model, lighting, CullsBackFaces(), byCoverage ? &coverage : nullptr);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -197,3 +236,8 @@ bool DrawLitPolygons(const STLModel& model) {
 }
 
 LitPolygonCounts LitPolygonCountsSoFar() { return counts; }
+
+void SetCoverageTest(bool on) {
+    coverageTest = on;
+    InvalidateDrawCaches();
+}
