@@ -218,6 +218,7 @@ double DistanceToSite(Point p, const Site& site) {
 std::vector<Point> EdgeSamples(Point from, Point to, const Site& first, const Site& second, double step) {
     int count = static_cast<int>(std::clamp(std::ceil(Length(to - from) / step), 1.0, 4096.0));
     std::vector<Point> samples;
+    samples.reserve(static_cast<size_t>(count) + 1);
     const Site* focus = first.isPoint ? &first : &second;
     const Site* directrix = first.isPoint ? &second : &first;
     bool curved = focus->isPoint && !directrix->isPoint;
@@ -271,21 +272,23 @@ std::vector<Piece> MiddlePieces(const Diagram& diagram, const SiteGrid& grid, co
         std::vector<Point> samples = EdgeSamples(from, to, first, second, minWidth / 4);
         bool straight = edge.is_linear();
         bool running = false;
+        double lastRb = 0;  // the previous sample's far end, while running
         for (size_t j = 0; j + 1 < samples.size(); ++j) {
             Point a = samples[j], b = samples[j + 1];
-            double ra = DistanceToSite(a, first), rb = DistanceToSite(b, first);
             Point middle = (a + b) * 0.5;
             bool keep = 2 * DistanceToSite(middle, first) >= minWidth && lost.Inside(middle);
             if (!keep) {
                 running = false;
                 continue;
             }
+            double rb = DistanceToSite(b, first);
             if (running && straight) {
                 pieces.back().b = b;
                 pieces.back().rb = rb;
             } else {
-                pieces.push_back({a, b, ra, rb});
+                pieces.push_back({a, b, running ? lastRb : DistanceToSite(a, first), rb});
             }
+            lastRb = rb;
             running = true;
         }
     }
