@@ -119,6 +119,18 @@ TEST_F(CoverageInViewTest, ThePictureIsTheSameWithTheFacetsLeftOut) {
                   area / 100)
             << c.name << ": nothing drawn";
     }
+
+    // Arrays built for one size of the view are not drawn in another.
+    controller->zoom = framedZoom;
+    Drawn(true);
+    LitPolygonCounts before = LitPolygonCountsSoFar();
+    controller->resize(controller->x(), controller->y(), controller->w() * 2 / 3, controller->h() * 3 / 4);
+    controller->redraw();
+    for (int i = 0; i < 20; ++i) Fl::wait(0.01);
+    controller->make_current();
+    Pixels resized = ReadView(*controller);
+    EXPECT_GT(LitPolygonCountsSoFar().builds, before.builds) << "kept across the resize";
+    EXPECT_EQ(CountDifferent(resized, Drawn(false)), 0) << "resized";
 }
 
 }  // namespace

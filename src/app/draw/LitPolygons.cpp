@@ -74,11 +74,12 @@ bool CullsBackFaces() {
 // centre alone and every facet whole.
 bool CaptureCoverage(PixelCoverage& coverage) {
     if (!coverageTest) return false;
-    GLint sampleBuffers = 0, polygonModes[2] = {0, 0}, viewport[4] = {0, 0, 0, 0};
+    GLint renderMode = 0, sampleBuffers = 0, polygonModes[2] = {0, 0}, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);  // selection and feedback see every facet
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     glGetIntegerv(GL_POLYGON_MODE, polygonModes);
-    if ((sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE)) || glIsEnabled(GL_POLYGON_SMOOTH) ||
-        polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+    if (renderMode != GL_RENDER || (sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE)) ||
+        glIsEnabled(GL_POLYGON_SMOOTH) || polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
         return false;
     glGetFloatv(GL_PROJECTION_MATRIX, coverage.projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
