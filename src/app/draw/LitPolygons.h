@@ -10,8 +10,8 @@ class STLModel;
 // out, as back-face culling would drop them, and so are facets that cover
 // no pixel centre (PixelCoverage.h).  The arrays are kept while the
 // lighting, material, model-view and projection matrices and the viewport
-// stay as they were.  False, with
-// nothing drawn, when the state is one this does not cover.
+// stay as they were.  False, with nothing drawn, when the state is one this
+// does not cover.
 bool DrawLitPolygons(const STLModel& model);
 
 // How often DrawLitPolygons drew, how often it lit its arrays afresh, and
