@@ -204,6 +204,19 @@ void CutThinFiles(std::vector<CuttingPlane>& planes, size_t first, size_t layers
     }
 }
 
+// The first `count` planes, the ones with the most outline points first: a
+// layer's work grows with its outlines, and a long layer begun last would
+// keep the other threads waiting at the end.
+std::vector<size_t> LargestFirst(const std::vector<CuttingPlane>& planes, size_t count) {
+    std::vector<size_t> points(count, 0), order(count);
+    for (size_t k = 0; k < count; ++k) {
+        order[k] = k;
+        for (const Polygon& polygon : planes[k].polygons) points[k] += polygon.points.size();
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return points[a] > points[b]; });
+    return order;
+}
+
 // The cores this process may run on (taskset, a container's cpuset); the
 // machine's count when the system does not say.
 int UsableCores() {
@@ -368,7 +381,9 @@ ConversionResult Converter::ConvertToGCode(const ProcessController& s, const Pro
         chunkGeometry.infill.resize(planesToPrint);
         chunkGeometry.thinWalls.resize(planesToPrint);
         // The loops replace only offsetPolygons; the neighbours read polygons.
-        ParallelFor(planesToPrint, threadCount, [&](size_t k) {
+        std::vector<size_t> order = LargestFirst(planes, planesToPrint);
+        ParallelFor(planesToPrint, threadCount, [&](size_t i) {
+            size_t k = order[i];
             size_t layer = first + k / files.size();
             const LayerStep& step = steps[layer];
             LayerJob job{s, step.sliceHeight, step.printHeight, step.layerNumber};
